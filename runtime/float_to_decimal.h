@@ -1,0 +1,16 @@
+#pragma once
+
+#include <array>
+
+// The decimal form of a Double: 0.d1...dk x 10^Exponent with at most 15 digits and no
+// trailing zeros. Zero has no digits and Exponent 0.
+enum class TFloatKind { Finite, Infinite, NaN };
+
+struct TFloatRec {
+  TFloatKind Kind = TFloatKind::Finite;
+  bool Negative = false;
+  short Exponent = 0;
+  std::array<char, 16> Digits{};  // ASCII digits, NUL-terminated
+};
+
+TFloatRec FloatToDecimal(double value);
