@@ -1,1 +1,25 @@
-// Implemented with its header.
+#include "runtime/param_str.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+
+QStringList& Arguments() {
+  static QStringList arguments;
+  return arguments;
+}
+
+}  // namespace
+
+void SetCommandLine(int argc, char** argv) {
+  QStringList& arguments = Arguments();
+  arguments.clear();
+  for (int i = 0; i < argc && argv[i] != nullptr; ++i) arguments.append(QFile::decodeName(argv[i]));
+}
+
+QString ParamStr(int index) {
+  const QStringList& arguments = Arguments();
+  if (index < 0 || index >= arguments.size()) return QString();
+  return arguments.at(index);
+}

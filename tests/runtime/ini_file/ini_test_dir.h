@@ -1,0 +1,31 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh directory per test, with byte-level helpers for the files in it.
+class IniTestDir : public ::testing::Test {
+ protected:
+  static const QByteArray kBom;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  QString Path(const QString& name) const { return dir_.path() + u'/' + name; }
+  static QByteArray ReadBytes(const QString& path);
+  static void WriteBytes(const QString& path, const QByteArray& bytes);
+  static void MakeDir(const QString& path);
+  static void SetMode(const QString& path, unsigned mode);
+  static unsigned Mode(const QString& path);
+
+  // Every entry below the directory, hidden ones included: files map to their bytes,
+  // directories to "<dir>", symbolic links to "-> target".
+  QMap<QString, QByteArray> Snapshot() const;
+
+ private:
+  QTemporaryDir dir_;
+};
