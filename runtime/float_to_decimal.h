@@ -3,7 +3,8 @@
 #include <array>
 
 // The decimal form of a Double: 0.d1...dk x 10^Exponent with at most 15 digits and no
-// trailing zeros. Zero has no digits and Exponent 0.
+// trailing zeros. Zero has no digits and Exponent 0. d1 is 0 for the few Doubles whose decimal
+// exponent estimate comes out one too high (2^-877 reads 0.099241610332961 x 10^-263).
 enum class TFloatKind { Finite, Infinite, NaN };
 
 struct TFloatRec {

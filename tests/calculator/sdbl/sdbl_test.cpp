@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+
+#include "calculator/unit1.h"
+#include "runtime/exceptions.h"
+#include "runtime/float_to_str.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::uint64_t Bits(double d) {
+  return std::bit_cast<std::uint64_t>(d);
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+
+struct SDblCase {
+  QString text;
+  double value;
+};
+
+TEST(SDbl, ReadsTheEdgeCasesBitForBit) {
+  const SDblCase cases[] = {
+      {u""_s, 0.0},
+      {u"007"_s, 7},
+      {u"   12"_s, 12},
+      {u"12 "_s, 0.0},
+      {u"+"_s, 0.0},
+      {u"-"_s, 0.0},
+      {u"   "_s, 0.0},
+      {u"+5"_s, 5},
+      {u"-5"_s, -5},
+      {u"+-5"_s, 0.0},
+      {u"."_s, 0.0},
+      {u"5."_s, 5},
+      {u".5"_s, 0.5},
+      {u"-."_s, -0.0},
+      {u"-0"_s, -0.0},
+      {u"1.2.3"_s, 0.0},
+      {u"1,5"_s, 0.0},
+      {u"1E5"_s, 100000},
+      {u"2.5e-3"_s, 0.0025},
+      {u"5.E2"_s, 500},
+      {u".5E1"_s, 5},
+      {u"E5"_s, 0.0},
+      {u"-E5"_s, -0.0},
+      {u"5E"_s, 0.0},
+      {u"5E+"_s, 0.0},
+      {u"\t5"_s, 0.0},
+      {u"\xFF15"_s, 0.0},
+      {u"0x10"_s, 0.0},
+      {u"$10"_s, 0.0},
+      {u"1E308"_s, 1e308},
+      {u"1.7976931348623158E308"_s, std::numeric_limits<double>::max()},
+      {u"3E-324"_s, std::numeric_limits<double>::denorm_min()},
+      {u"1E-400"_s, 0.0},
+      {u"-1E-400"_s, -0.0},
+      {u"1E5120"_s, kInf},
+      {u"-1E5120"_s, -kInf},
+      {u"0E5120"_s, kInf},
+      {u"INF"_s, 0.0},
+      // The quotient rounded to Extended lies exactly halfway between two Doubles; ties to
+      // even lands one unit in the last place above the Double nearest the text.
+      {u"7710936.3583048"_s, 7710936.35830480046570301055908203125},
+      // 10^126 by way of two rounded products: one unit above the Double nearest 10^126.
+      {u"1E126"_s, std::nextafter(1e126, kInf)},
+  };
+  for (const SDblCase& c : cases) {
+    EXPECT_EQ(Bits(SDbl(c.text)), Bits(c.value)) << c.text.toStdString();
+  }
+  EXPECT_NE(Bits(7710936.35830480046570301055908203125), Bits(7710936.3583048));
+  EXPECT_EQ(FloatToStr(SDbl(u"1E308"_s)), u"1E308"_s);
+  EXPECT_EQ(FloatToStr(SDbl(u"3E-324"_s)), u"4.94065645841247E-324"_s);
+}
+
+TEST(SDbl, RaisesOverflowForNumbersBeyondTheDoubleRange) {
+  const QString hundreds = u"1"_s + QString(400, u'0');
+  const QString overflowing[] = {
+      u"1E309"_s,
+      u"-1E309"_s,
+      u"1.79769313486232E308"_s,  // the number text of the largest Double
+      u"1E5000"_s,                // passes the Extended range while scaled
+      QString(5000, u'9'),        // passes it while read
+      hundreds + u"x"_s,          // the digits overflow although the text has an error
+      hundreds + u"E"_s,
+      u"  -"_s + hundreds + u".5E-1 "_s,
+  };
+  for (const QString& text : overflowing) {
+    EXPECT_THROW(SDbl(text), EOverflow) << text.left(30).toStdString();
+  }
+}
+
+TEST(SDbl, NothingButOverflowEverEscapes) {
+  // Every single code unit, and random short texts over the characters of the grammar and
+  // its near misses.
+  for (int c = 0; c <= 0xFFFF; ++c) {
+    EXPECT_NO_THROW(SDbl(QString(QChar(static_cast<char16_t>(c)))));
+  }
+  const char16_t alphabet[] = u"0123456789+-.eE ,x\t\xFF10\xD800";
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(alphabet)) - 2);
+  std::uniform_int_distribution<int> length(0, 12);
+  for (int i = 0; i < 20000; ++i) {
+    QString text;
+    for (int n = length(random); n > 0; --n) text.append(QChar(alphabet[pick(random)]));
+    try {
+      SDbl(text);
+    } catch (const EOverflow&) {
+    } catch (...) {
+      ADD_FAILURE() << "unexpected exception for " << text.toStdString();
+    }
+  }
+}
+
+// FloatToStr(v) read back through SDbl and formatted again gives the same text.
+void ExpectStableText(double v) {
+  const QString text = FloatToStr(v);
+  double back = 0;
+  try {
+    back = SDbl(text);
+  } catch (const EOverflow&) {
+    return;  // the text rounds up beyond the Double range
+  }
+  ASSERT_EQ(FloatToStr(back), text) << std::hexfloat << v;
+}
+
+TEST(SDbl, NumberTextsReadBackToTheSameText) {
+  const double edges[] = {
+      0.0,
+      std::numeric_limits<double>::denorm_min(),
+      2 * std::numeric_limits<double>::denorm_min(),
+      std::numeric_limits<double>::min(),
+      std::nextafter(std::numeric_limits<double>::min(), 0.0),
+      std::numeric_limits<double>::max(),
+      std::nextafter(std::numeric_limits<double>::max(), 0.0),
+      1.7976931348623e308,
+      std::ldexp(1.0, -877),
+      std::nextafter(std::ldexp(1.0, -877), 0.0),
+      std::ldexp(1.0, -681),
+      1e-264,
+      std::nextafter(1e-264, 0.0),
+      1e-205,
+      std::nextafter(1e-205, 0.0),
+      0.0001,
+      std::nextafter(0.0001, 0.0),
+      1e15,
+      std::nextafter(1e15, 0.0),
+  };
+  for (double v : edges) {
+    ExpectStableText(v);
+    ExpectStableText(-v);
+  }
+
+  std::mt19937_64 random(1103515245);
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t bits = random();
+    double v = std::bit_cast<double>(bits);
+    if (i % 8 == 0) v = std::bit_cast<double>(bits & 0x800FFFFFFFFFFFFFu);  // subnormal
+    if (!std::isfinite(v)) continue;
+    ExpectStableText(v);
+  }
+  // Powers of ten and their neighbours, where the decimal exponent estimate changes.
+  for (int e = -323; e <= 308; ++e) {
+    const double p = std::pow(10.0, e);
+    ExpectStableText(p);
+    ExpectStableText(std::nextafter(p, 0.0));
+    ExpectStableText(std::nextafter(p, kInf));
+  }
+}
+
+}  // namespace
