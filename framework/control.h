@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include "framework/align_layout.h"
+#include "framework/fmx_object.h"
+
+// A visible control backed by one Qt widget. Position and size are floats in the framework's
+// units; the widget gets them rounded to whole pixels.
+class TControl : public TFmxObject {
+ public:
+  // Takes the widget over; it is freed with the control.
+  TControl(TComponent* owner, QWidget* widget);
+  ~TControl() override;
+
+  QWidget* Widget() const override { return widget_.data(); }
+  QSizeF ContentSize() const override { return {width_, height_}; }
+
+  TFmxObject* Parent() const { return parent_; }
+  void SetParent(TFmxObject* parent);
+
+  TAlignLayout Align() const { return align_; }
+  void SetAlign(TAlignLayout align);
+
+  QPointF Position() const { return {x_, y_}; }
+  void SetPosition(QPointF position);
+  float Width() const { return width_; }
+  void SetWidth(float width);
+  float Height() const { return height_; }
+  void SetHeight(float height);
+  QRectF BoundsRect() const { return {x_, y_, width_, height_}; }
+  void SetBoundsRect(const QRectF& r);
+  void SetBounds(float x, float y, float width, float height);
+
+  bool SetProperty(std::string_view name, const TValue& value, TReader& reader) override;
+
+ private:
+  friend class TFmxObject;
+  void UpdateWidgetGeometry();
+
+  QPointer<QWidget> widget_;
+  TFmxObject* parent_ = nullptr;
+  TAlignLayout align_ = TAlignLayout::alNone;
+  float x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+};

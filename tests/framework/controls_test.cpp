@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "framework/button.h"
+#include "framework/edit.h"
+#include "framework/font.h"
+#include "framework/form.h"
+#include "framework/grid_layout.h"
+#include "framework/label.h"
+#include "framework/panel.h"
+#include "framework/show_message.h"
+#include "runtime/exceptions.h"
+
+namespace {
+
+// Collects what ShowMessage would show, for the life of the object.
+class CapturedMessages {
+ public:
+  CapturedMessages() {
+    old_ = SetMessageSink([this](const QString& text) { texts.push_back(text); });
+  }
+  ~CapturedMessages() { SetMessageSink(std::move(old_)); }
+  std::vector<QString> texts;
+
+ private:
+  TMessageSink old_;
+};
+
+TEST(FontTest, SizeIsAtLeastOneAndOnlyAChangeRestyles) {
+  struct Case {
+    float set, expected;
+    bool changed;
+  };
+  const Case cases[] = {
+      {12, 12, false}, {22.875f, 22.875f, true}, {0.875f, 1, true}, {0, 1, true}, {-5, 1, true},
+      {1, 1, true},    {1e6f, 1e6f, true},
+  };
+  for (const Case& c : cases) {
+    TFont font;
+    int changes = 0;
+    font.OnChanged = [&] { ++changes; };
+    font.SetSize(c.set);
+    EXPECT_EQ(font.Size(), c.expected) << c.set;
+    EXPECT_EQ(changes, c.changed ? 1 : 0) << c.set;
+  }
+}
+
+TEST(FontTest, TheWidgetDrawsAtTheSizeInUnits) {
+  TForm form(nullptr);
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  button->Font().SetSize(22.875f);
+  const QWidget& w = *button->Widget();
+  EXPECT_DOUBLE_EQ(w.font().pointSizeF() * w.logicalDpiY() / 72.0, 22.875);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->Font().SetSize(24);
+  EXPECT_DOUBLE_EQ(edit->Widget()->font().pointSizeF() * edit->Widget()->logicalDpiY() / 72.0,
+                   24.0);
+}
+
+TEST(EditTest, AWriteReplacesTheTextAndKeepsTheCaretWithinIt) {
+  struct Case {
+    const char* before;
+    int caret;
+    const char* after;
+    int expectedCaret;
+  };
+  const Case cases[] = {
+      {"12345", 2, "9", 1},       // beyond the new end: to the end
+      {"12345", 2, "abcdef", 2},  // stays
+      {"12345", 5, "", 0},       {"", 0, "7", 0}, {"123", 1, "1234", 1},
+  };
+  for (const Case& c : cases) {
+    TForm form(nullptr);
+    auto* edit = new TEdit(&form);
+    auto* line = static_cast<QLineEdit*>(edit->Widget());
+    edit->SetText(QString::fromUtf8(c.before));
+    line->setCursorPosition(c.caret);
+    edit->SetText(QString::fromUtf8(c.after));
+    EXPECT_EQ(edit->Text(), QString::fromUtf8(c.after));
+    EXPECT_EQ(line->cursorPosition(), c.expectedCaret) << c.before << " -> " << c.after;
+  }
+}
+
+TEST(EditTest, WritingTheSameTextChangesNothing) {
+  TForm form(nullptr);
+  auto* edit = new TEdit(&form);
+  auto* line = static_cast<QLineEdit*>(edit->Widget());
+  edit->SetText(QStringLiteral("12345"));
+  line->setSelection(1, 2);
+  edit->SetText(QStringLiteral("12345"));
+  EXPECT_EQ(line->selectedText(), QStringLiteral("23"));
+}
+
+TEST(EditTest, AnyTextComesBackExactly) {
+  const QString texts[] = {
+      QString(10000, u'7'),
+      QStringLiteral("1\t2\n3\r4") + QChar(0) + QStringLiteral("5"),
+      QString(QChar(0xD800)) + QStringLiteral("1"),  // a lone surrogate
+      QStringLiteral("1E5120"),
+      QStringLiteral("\uFF11\uFF0E\uFF15"),
+  };
+  for (const QString& t : texts) {
+    TForm form(nullptr);
+    auto* edit = new TEdit(&form);
+    edit->SetText(t);
+    EXPECT_EQ(edit->Text(), t) << t.size();
+  }
+}
+
+TEST(ButtonTest, AClickReachesOnClickWithTheButtonAsSender) {
+  TForm form(nullptr);
+  form.SetClientWidth(200);
+  form.SetClientHeight(100);
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  button->SetText(QStringLiteral("\uFF1D"));
+  std::vector<TObject*> senders;
+  button->OnClick = [&](TObject* sender) { senders.push_back(sender); };
+  form.Widget()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  EXPECT_EQ(senders, std::vector<TObject*>{button});
+  EXPECT_EQ(static_cast<QPushButton*>(button->Widget())->text(), QStringLiteral("\uFF1D"));
+}
+
+TEST(ButtonTest, AnExceptionFromOnClickIsReportedAndTheNextClickWorks) {
+  CapturedMessages messages;
+  TForm form(nullptr);
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  int clicks = 0;
+  button->OnClick = [&](TObject*) {
+    if (++clicks == 1) throw EOverflow();
+  };
+  form.Widget()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(messages.texts, std::vector<QString>{QStringLiteral("浮動小数点数のオーバーフロー.")});
+}
+
+TEST(ButtonTest, QtsOwnDefaultButtonHandlingIsOff) {
+  TForm form(nullptr);
+  auto* button = new TButton(&form);
+  button->SetDefault(true);
+  const auto* q = static_cast<const QPushButton*>(button->Widget());
+  EXPECT_TRUE(button->Default());
+  EXPECT_FALSE(q->isDefault());
+  EXPECT_FALSE(q->autoDefault());
+}
+
+TEST(FocusTest, NothingHasTheFocusWhenTheWindowOpensAndAClickGivesIt) {
+  TForm form(nullptr);
+  form.SetClientWidth(200);
+  form.SetClientHeight(100);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(panel);
+  auto* label = new TLabel(&form);
+  label->SetParent(panel);
+  auto* grid = new TGridLayout(&form);
+  grid->SetParent(&form);
+  grid->SetBounds(0, 50, 200, 50);
+  auto* button = new TButton(&form);
+  button->SetParent(grid);
+  EXPECT_EQ(edit->Widget()->focusPolicy(), Qt::ClickFocus);
+  EXPECT_EQ(button->Widget()->focusPolicy(), Qt::ClickFocus);
+  for (const TControl* c : std::vector<TControl*>{panel, label, grid}) {
+    EXPECT_EQ(c->Widget()->focusPolicy(), Qt::NoFocus);
+  }
+  form.Widget()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
+  QTest::mouseClick(button->Widget(), Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), button->Widget());
+}
+
+TEST(FormTest, OuterFrameIsTheClientAreaWithoutAWindowManager) {
+  TForm form(nullptr);
+  form.SetLeft(10);
+  form.SetTop(20);
+  form.SetClientWidth(320);
+  form.SetClientHeight(240);
+  form.SetCaption(QStringLiteral("\u96FB\u5353"));
+  EXPECT_EQ(form.Left(), 10);
+  EXPECT_EQ(form.Top(), 20);
+  EXPECT_EQ(form.Width(), 320);
+  EXPECT_EQ(form.Height(), 240);
+  form.SetWidth(400);
+  form.SetHeight(300);
+  EXPECT_EQ(form.ClientWidth(), 400);
+  EXPECT_EQ(form.ClientHeight(), 300);
+  EXPECT_EQ(form.Widget()->windowTitle(), QStringLiteral("電卓"));
+}
+
+}  // namespace
