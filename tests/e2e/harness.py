@@ -1,0 +1,457 @@
+"""Runs a program on a private X server and watches it from outside, as a user's desktop would.
+
+Only the standard library and python3-xlib. Every wait has a deadline, and every process started
+here dies with its owner: on the way out of a `with`, and through PR_SET_PDEATHSIG if the test
+process itself is killed.
+"""
+
+import ctypes
+import os
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+from typing import NamedTuple
+
+from Xlib import X, Xatom, display, error
+from Xlib.protocol import event
+
+DEFAULT_TIMEOUT = 20.0
+POLL = 0.02
+
+
+class HarnessError(AssertionError):
+    """A wait ran out or a helper process misbehaved; the message says which and why."""
+
+
+class Rect(NamedTuple):
+    x: int
+    y: int
+    width: int
+    height: int
+
+
+def _die_with_parent():
+    # Runs in the child between fork and exec.
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def spawn(argv, env=None, cwd=None, executable=None, stdout=None, stderr=None, pass_fds=()):
+    return subprocess.Popen(argv, executable=executable, env=env, cwd=cwd,
+                            stdin=subprocess.DEVNULL,
+                            stdout=stdout if stdout is not None else subprocess.DEVNULL,
+                            stderr=stderr if stderr is not None else subprocess.DEVNULL,
+                            pass_fds=pass_fds, preexec_fn=_die_with_parent,
+                            start_new_session=True)
+
+
+def stop_process(proc, grace=3.0):
+    """Ends a child that this module started: SIGTERM to its process group, SIGKILL after grace."""
+    if proc is None or proc.poll() is not None:
+        return
+    for sig, wait in ((signal.SIGTERM, grace), (signal.SIGKILL, 10.0)):
+        try:
+            os.killpg(proc.pid, sig)
+        except ProcessLookupError:
+            pass
+        try:
+            proc.wait(timeout=wait)
+            return
+        except subprocess.TimeoutExpired:
+            continue
+    raise HarnessError(f"process {proc.pid} survived SIGKILL")
+
+
+def wait_until(predicate, timeout=DEFAULT_TIMEOUT, what="condition"):
+    """Polls predicate until it returns something truthy, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise HarnessError(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(POLL)
+
+
+class Program:
+    """One run of an executable on an XServer; stderr and stdout are kept in files."""
+
+    def __init__(self, server, executable, argv0=None, args=(), cwd=None, env=None):
+        self.server = server
+        self.executable = os.fspath(executable)
+        self.argv = [argv0 if argv0 is not None else self.executable, *args]
+        self.cwd = cwd
+        self.env = dict(os.environ)
+        self.env.update({"DISPLAY": server.display_name, "QT_QPA_PLATFORM": "xcb",
+                         "XDG_RUNTIME_DIR": server.runtime_dir})
+        self.env.update(env or {})
+        self.proc = None
+        self._logs = tempfile.TemporaryDirectory(prefix="e2e-program-")
+
+    def start(self):
+        with open(os.path.join(self._logs.name, "stdout"), "wb") as out, \
+             open(os.path.join(self._logs.name, "stderr"), "wb") as err:
+            self.proc = spawn(self.argv, env=self.env, cwd=self.cwd, executable=self.executable,
+                              stdout=out, stderr=err)
+        return self
+
+    @property
+    def pid(self):
+        return self.proc.pid
+
+    def running(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def wait(self, timeout=DEFAULT_TIMEOUT):
+        """Waits for the exit and returns the exit status (negative: killed by that signal)."""
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise HarnessError(f"{self.argv[0]} still running after {timeout:.0f} s; "
+                               f"stderr: {self.stderr!r}") from None
+
+    def _log(self, name):
+        with open(os.path.join(self._logs.name, name), "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    @property
+    def stderr(self):
+        return self._log("stderr")
+
+    @property
+    def stdout(self):
+        return self._log("stdout")
+
+    def stop(self):
+        stop_process(self.proc)
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+        self._logs.cleanup()
+
+
+class MapRecorder:
+    """Counts the top-level windows mapped on the server from its creation on."""
+
+    def __init__(self, server):
+        self._dpy = display.Display(server.display_name)
+        self._dpy.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self._dpy.sync()
+        self.mapped = []
+
+    def poll(self):
+        while self._dpy.pending_events():
+            ev = self._dpy.next_event()
+            if ev.type == X.MapNotify:
+                self.mapped.append(ev.window.id)
+        return self.mapped
+
+    def close(self):
+        self._dpy.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class XServer:
+    """A private Xvfb on a free display number, with openbox on it when asked for."""
+
+    def __init__(self, window_manager=False, screen="1366x768x24", timeout=DEFAULT_TIMEOUT):
+        self.window_manager = window_manager
+        self.screen = screen
+        self.timeout = timeout
+        self.display_name = None
+        self.dpy = None
+        self._xvfb = None
+        self._wm = None
+        self._logs = tempfile.TemporaryDirectory(prefix="e2e-x-")
+        self.runtime_dir = os.path.join(self._logs.name, "runtime")
+        os.mkdir(self.runtime_dir, 0o700)
+
+    # --- lifecycle ---------------------------------------------------------------------------
+
+    def start(self):
+        try:
+            self._start_xvfb()
+            self.dpy = wait_until(self._connect, self.timeout, "a connection to Xvfb")
+            if self.window_manager:
+                self._start_openbox()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def _start_xvfb(self):
+        if not shutil.which("Xvfb"):
+            raise HarnessError("Xvfb is not installed")
+        rfd, wfd = os.pipe()
+        try:
+            with open(os.path.join(self._logs.name, "xvfb.log"), "wb") as log:
+                # -displayfd: Xvfb takes the first free display itself and reports it once it
+                # accepts connections, so parallel runs cannot collide.
+                self._xvfb = spawn(["Xvfb", "-displayfd", str(wfd), "-noreset", "-nolisten", "tcp",
+                                    "-screen", "0", self.screen],
+                                   stderr=log, pass_fds=(wfd,))
+            os.close(wfd)
+            wfd = -1
+            number = b""
+            deadline = time.monotonic() + self.timeout
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or self._xvfb.poll() is not None:
+                    raise HarnessError(f"Xvfb did not start: {self._read_log('xvfb.log')}")
+                ready, _, _ = select.select([rfd], [], [], min(left, 0.2))
+                if ready:
+                    chunk = os.read(rfd, 64)
+                    if not chunk:
+                        raise HarnessError(f"Xvfb closed -displayfd: {self._read_log('xvfb.log')}")
+                    number += chunk
+            self.display_name = ":" + number.decode().strip()
+        finally:
+            os.close(rfd)
+            if wfd >= 0:
+                os.close(wfd)
+
+    def _connect(self):
+        try:
+            return display.Display(self.display_name)
+        except (error.DisplayError, ConnectionError):
+            return None
+
+    def _start_openbox(self):
+        if not shutil.which("openbox"):
+            raise HarnessError("openbox is not installed")
+        env = dict(os.environ, DISPLAY=self.display_name)
+        with open(os.path.join(self._logs.name, "openbox.log"), "wb") as log:
+            self._wm = spawn(["openbox", "--sm-disable"], env=env, stdout=log, stderr=log)
+
+        def managing():
+            if self._wm.poll() is not None:
+                raise HarnessError(f"openbox exited: {self._read_log('openbox.log')}")
+            return self.window_manager_name()
+
+        wait_until(managing, self.timeout, "openbox to manage windows")
+
+    def stop(self):
+        if self.dpy is not None:
+            try:
+                self.dpy.close()
+            except Exception:
+                pass
+            self.dpy = None
+        stop_process(self._wm)
+        stop_process(self._xvfb)
+        self._logs.cleanup()
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def _read_log(self, name):
+        try:
+            with open(os.path.join(self._logs.name, name), "rb") as f:
+                return f.read().decode("utf-8", "replace").strip()
+        except OSError:
+            return ""
+
+    # --- queries -----------------------------------------------------------------------------
+
+    @property
+    def root(self):
+        return self.dpy.screen().root
+
+    def atom(self, name):
+        return self.dpy.intern_atom(name)
+
+    def _property(self, window, name, type_=X.AnyPropertyType):
+        try:
+            prop = window.get_full_property(self.atom(name), type_)
+        except error.XError:
+            return None
+        return None if prop is None else prop.value
+
+    def window_manager_name(self):
+        """The EWMH name of the running window manager, or None while there is none."""
+        check = self._property(self.root, "_NET_SUPPORTING_WM_CHECK", Xatom.WINDOW)
+        if not check:
+            return None
+        child = self.dpy.create_resource_object("window", check[0])
+        if self._property(child, "_NET_SUPPORTING_WM_CHECK", Xatom.WINDOW) is None:
+            return None
+        name = self._property(child, "_NET_WM_NAME")
+        return name.decode("utf-8", "replace") if isinstance(name, bytes) else "unnamed"
+
+    def title(self, window):
+        name = self._property(window, "_NET_WM_NAME")
+        if name is None:
+            name = self._property(window, "WM_NAME")
+        if isinstance(name, bytes):
+            return name.decode("utf-8", "replace")
+        return name
+
+    def pid_of(self, window):
+        value = self._property(window, "_NET_WM_PID", Xatom.CARDINAL)
+        return int(value[0]) if value else None
+
+    def _viewable(self, window):
+        try:
+            return window.get_attributes().map_state == X.IsViewable
+        except error.XError:
+            return False
+
+    def client_windows(self, pid=None, title=None):
+        """Mapped windows that carry _NET_WM_PID or a title and match the given filters."""
+        found = []
+        stack = [self.root]
+        while stack:
+            window = stack.pop()
+            try:
+                stack.extend(window.query_tree().children)
+            except error.XError:
+                continue
+            if window == self.root or not self._viewable(window):
+                continue
+            window_pid = self.pid_of(window)
+            window_title = self.title(window)
+            if window_pid is None and window_title is None:
+                continue
+            if pid is not None and window_pid != pid:
+                continue
+            if title is not None and window_title != title:
+                continue
+            found.append(window)
+        return found
+
+    def wait_for_window(self, program, title=None, timeout=DEFAULT_TIMEOUT):
+        """The program's mapped top-level window (managed by the window manager, if one runs)."""
+
+        def mapped():
+            if not program.running():
+                raise HarnessError(f"{program.argv[0]} exited with status {program.proc.returncode}"
+                                   f" before mapping a window; stderr: {program.stderr!r}")
+            windows = self.client_windows(pid=program.pid, title=title)
+            if not windows:
+                return None
+            if self.window_manager and self.frame_extents(windows[0]) is None:
+                return None
+            return windows[0]
+
+        return wait_until(mapped, timeout, f"a window of {program.argv[0]}")
+
+    def client_geometry(self, window):
+        """The client area in root coordinates."""
+        geometry = window.get_geometry()
+        origin = window.translate_coords(self.root, 0, 0)
+        return Rect(-origin.x, -origin.y, geometry.width, geometry.height)
+
+    def frame_extents(self, window):
+        """(left, right, top, bottom) from _NET_FRAME_EXTENTS, or None when no manager set it."""
+        value = self._property(window, "_NET_FRAME_EXTENTS", Xatom.CARDINAL)
+        return tuple(int(v) for v in value) if value else None
+
+    def frame_geometry(self, window):
+        """The outer frame: the window's ancestor just below the root (itself when unmanaged)."""
+        top = window
+        while True:
+            parent = top.query_tree().parent
+            if parent == self.root or parent.id == X.NONE:
+                break
+            top = parent
+        geometry = top.get_geometry()
+        border = 2 * geometry.border_width
+        return Rect(geometry.x, geometry.y, geometry.width + border, geometry.height + border)
+
+    def stable_frame_geometry(self, window, settle=0.3, timeout=DEFAULT_TIMEOUT):
+        """The frame geometry once it has stopped changing for `settle` seconds."""
+        last = [self.frame_geometry(window), time.monotonic()]
+
+        def settled():
+            self.dpy.sync()
+            now = self.frame_geometry(window)
+            if now != last[0]:
+                last[:] = [now, time.monotonic()]
+                return None
+            return now if time.monotonic() - last[1] >= settle else None
+
+        return wait_until(settled, timeout, "the window geometry to settle")
+
+    # --- actions -----------------------------------------------------------------------------
+
+    def close_window(self, window):
+        """A close request as a title bar's close button sends it (ICCCM WM_DELETE_WINDOW)."""
+        protocols = self.atom("WM_PROTOCOLS")
+        message = event.ClientMessage(window=window, client_type=protocols,
+                                      data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime,
+                                                 0, 0, 0]))
+        window.send_event(message, event_mask=X.NoEventMask)
+        self.dpy.sync()
+
+    def move_resize(self, window, x, y, width, height):
+        """Asks for a new client position and size, as a program or a user's drag would."""
+        window.configure(x=x, y=y, width=width, height=height)
+        self.dpy.sync()
+
+    def xdotool(self, *args, timeout=DEFAULT_TIMEOUT):
+        if not shutil.which("xdotool"):
+            raise HarnessError("xdotool is not installed")
+        env = dict(os.environ, DISPLAY=self.display_name)
+        done = subprocess.run(["xdotool", *map(str, args)], env=env, capture_output=True,
+                              timeout=timeout, preexec_fn=_die_with_parent)
+        if done.returncode != 0:
+            raise HarnessError(f"xdotool {' '.join(map(str, args))}: {done.stderr!r}")
+        return done.stdout.decode()
+
+    def focus(self, window):
+        self.xdotool("windowfocus", "--sync", window.id)
+
+    def type_text(self, text):
+        """Types through XTEST into whatever holds the input focus."""
+        self.xdotool("type", "--delay", 30, text)
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", 30, *keys)
+
+    def record_maps(self):
+        return MapRecorder(self)
+
+    def screenshot(self, path):
+        """Saves the screen for a failure report; returns the path, or None when no tool exists."""
+        env = dict(os.environ, DISPLAY=self.display_name)
+        if shutil.which("import"):
+            argv = ["import", "-window", "root", os.fspath(path)]
+        elif shutil.which("xwd"):
+            argv = ["xwd", "-root", "-silent", "-out", os.fspath(path)]
+        else:
+            return None
+        done = subprocess.run(argv, env=env, capture_output=True, timeout=DEFAULT_TIMEOUT,
+                              preexec_fn=_die_with_parent)
+        return os.fspath(path) if done.returncode == 0 else None
+
+
+def program_copy(executable, directory, name=None):
+    """Copies an executable into a directory that the test owns, so its files land there."""
+    target = os.path.join(directory, name or os.path.basename(executable))
+    shutil.copy2(executable, target)
+    return target
+
+
+def exe_from_args(argv, variable):
+    """Takes the executable under test from argv[1] (as CTest passes it) or from an env var."""
+    if len(argv) > 1 and not argv[1].startswith("-"):
+        return os.path.abspath(argv.pop(1))
+    path = os.environ.get(variable)
+    if not path:
+        raise SystemExit(f"usage: {argv[0]} EXECUTABLE [unittest options] (or set {variable})")
+    return os.path.abspath(path)

@@ -1,0 +1,103 @@
+"""The harness itself, on the bare window: a real X server, with and without a window manager.
+
+Usage: test_harness.py BARE_WINDOW [unittest options]
+"""
+
+import os
+import sys
+import tempfile
+import unittest
+
+from harness import HarnessError, Program, Rect, XServer, exe_from_args
+
+BARE_WINDOW = None
+TITLE = "電卓"
+
+
+class WithoutWindowManager(unittest.TestCase):
+    window_manager = False
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = XServer(window_manager=cls.window_manager).start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def test_window_maps_with_its_title_and_pid_and_close_request_ends_it(self):
+        with self.x.record_maps() as maps, Program(self.x, BARE_WINDOW) as program:
+            window = self.x.wait_for_window(program, title=TITLE)
+            self.assertEqual(self.x.pid_of(window), program.pid)
+            self.assertEqual(self.x.client_geometry(window)[2:], (320, 240))
+            self.x.close_window(window)
+            self.assertEqual(program.wait(), 0)
+            self.assertTrue(maps.poll(), "no top-level window was seen mapping")
+
+    def test_frame_follows_a_move_and_resize(self):
+        with Program(self.x, BARE_WINDOW) as program:
+            window = self.x.wait_for_window(program, title=TITLE)
+            before = self.x.stable_frame_geometry(window)
+            self.x.move_resize(window, 100, 80, 400, 300)
+            after = self.x.stable_frame_geometry(window)
+            self.assertNotEqual(after, before)
+            client = self.x.client_geometry(window)
+            self.assertEqual(client, Rect(100, 80, 400, 300))
+            self.assert_frame_encloses(window, client, after)
+            self.x.close_window(window)
+            self.assertEqual(program.wait(), 0)
+
+    def assert_frame_encloses(self, window, client, frame):
+        self.assertIsNone(self.x.frame_extents(window))
+        self.assertEqual(frame, client)
+
+    def test_program_that_exits_without_a_window_is_reported_with_its_stderr(self):
+        with Program(self.x, "/bin/sh", args=["-c", "echo cannot start >&2; exit 3"]) as program:
+            with self.assertRaisesRegex(HarnessError, "status 3.*cannot start"):
+                self.x.wait_for_window(program, timeout=10)
+
+    def test_relaunch_under_another_argv0_and_cwd(self):
+        with tempfile.TemporaryDirectory() as cwd, \
+             Program(self.x, "/bin/sh", argv0="renamed", cwd=cwd,
+                     args=["-c", 'echo "$0 $PWD $DISPLAY"']) as program:
+            self.assertEqual(program.wait(), 0)
+            self.assertEqual(program.stdout.split(),
+                             ["renamed", os.path.realpath(cwd), self.x.display_name])
+
+    def test_screenshot_when_a_tool_is_there(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = self.x.screenshot(os.path.join(tmp, "screen.png"))
+            if path is None:
+                self.skipTest("neither imagemagick's import nor xwd is installed")
+            self.assertGreater(os.path.getsize(path), 0)
+
+
+class UnderOpenbox(WithoutWindowManager):
+    window_manager = True
+
+    def test_openbox_manages_the_display(self):
+        self.assertEqual(self.x.window_manager_name(), "Openbox")
+
+    def assert_frame_encloses(self, window, client, frame):
+        left, right, top, bottom = self.x.frame_extents(window)
+        self.assertGreater(top, 0, "a managed window has a title bar")
+        self.assertEqual(frame, Rect(client.x - left, client.y - top,
+                                     client.width + left + right, client.height + top + bottom))
+
+
+class Cleanup(unittest.TestCase):
+    def test_stop_ends_the_server_and_the_window_manager(self):
+        x = XServer(window_manager=True).start()
+        processes = [x._xvfb, x._wm]
+        socket = "/tmp/.X11-unix/X" + x.display_name[1:]
+        with Program(x, BARE_WINDOW) as program:
+            x.wait_for_window(program)
+        self.assertIsNotNone(program.proc.returncode)
+        x.stop()
+        self.assertTrue(all(p.returncode is not None for p in processes))
+        self.assertFalse(os.path.exists(socket))
+
+
+if __name__ == "__main__":
+    BARE_WINDOW = exe_from_args(sys.argv, "BARE_WINDOW")
+    unittest.main(verbosity=2)

@@ -1,0 +1,96 @@
+"""The calculator's life as a desktop sees it: first start, close request, and the window geometry
+kept in the settings file beside the executable. Once on a bare X server, once under openbox.
+
+Usage: test_lifecycle.py CALC [unittest options]
+"""
+
+import os
+import sys
+import tempfile
+import unittest
+
+from harness import Program, Rect, XServer, exe_from_args, program_copy
+
+CALC = None
+TITLE = "電卓"
+BOM = b"\xef\xbb\xbf"
+
+
+def form_section(data):
+    """The [Form] keys of a settings file as ints, after checking the file's framing."""
+    assert data.startswith(BOM), f"no byte-order mark: {data[:8]!r}"
+    lines = data[len(BOM):].decode("utf-8").split("\n")
+    assert "\r" not in data.decode("utf-8"), "line ends must be LF"
+    values, section = {}, None
+    for line in lines:
+        if line.startswith("[") and line.endswith("]"):
+            section = line[1:-1]
+        elif section == "Form" and "=" in line:
+            key, value = line.split("=", 1)
+            values[key] = int(value)
+    return values
+
+
+class Lifecycle(unittest.TestCase):
+    window_manager = False
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = XServer(window_manager=cls.window_manager).start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def setUp(self):
+        self.dir = self.enterContext(tempfile.TemporaryDirectory(prefix="calc-e2e-"))
+        self.exe = program_copy(CALC, self.dir, "calc")
+        self.ini = os.path.join(self.dir, "calc.ini")
+
+    def run_calc(self):
+        return self.enterContext(Program(self.x, self.exe))
+
+    def settings(self):
+        with open(self.ini, "rb") as f:
+            return f.read()
+
+    def close(self, program, window):
+        self.x.close_window(window)
+        self.assertEqual(program.wait(), 0, program.stderr)
+
+    def test_first_run_maps_the_window_and_creates_a_settings_file_of_only_the_bom(self):
+        program = self.run_calc()
+        window = self.x.wait_for_window(program, title=TITLE)
+        self.assertEqual(self.settings(), BOM)
+        frame = self.x.stable_frame_geometry(window)
+        self.assertEqual(frame[2:], (320, 240), "the defaults are the outer size")
+        if not self.window_manager:
+            self.assertEqual(frame[:2], (0, 0))
+        self.close(program, window)
+
+    def test_close_saves_the_outer_frame_and_the_next_run_opens_there(self):
+        program = self.run_calc()
+        window = self.x.wait_for_window(program, title=TITLE)
+        self.x.stable_frame_geometry(window)
+        self.x.move_resize(window, 100, 80, 400, 300)
+        frame = self.x.stable_frame_geometry(window)
+        self.assertNotEqual(frame, Rect(0, 0, 320, 240), "the move did not happen")
+        self.close(program, window)
+
+        expected = (BOM + b"[Form]\nX=%d\nY=%d\nW=%d\nH=%d\n\n" % frame)
+        self.assertEqual(self.settings(), expected)
+
+        program = self.run_calc()
+        window = self.x.wait_for_window(program, title=TITLE)
+        self.assertEqual(self.x.stable_frame_geometry(window), frame)
+        self.close(program, window)
+        self.assertEqual(form_section(self.settings()), dict(zip("XYWH", frame)))
+
+
+class LifecycleUnderOpenbox(Lifecycle):
+    window_manager = True
+
+
+if __name__ == "__main__":
+    CALC = exe_from_args(sys.argv, "CALC")
+    unittest.main(verbosity=2)
