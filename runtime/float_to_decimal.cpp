@@ -19,7 +19,7 @@ int BinaryExponent(double value) {
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   if (biased != 0) return biased - 1023;
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  return std::bit_width(fraction) - 1 - 1074;
+  return static_cast<int>(std::bit_width(fraction)) - 1 - 1074;
 }
 
 // Writes n as exactly 18 digits, leading zeros included.
