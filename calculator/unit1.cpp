@@ -1,10 +1,13 @@
 #include "calculator/unit1.h"
 
 #include "resources/tform1.h"
+#include "runtime/change_file_ext.h"
 #include "runtime/exceptions.h"
 #include "runtime/float_to_str.h"
 #include "runtime/format_settings.h"
 #include "runtime/fpu.h"
+#include "runtime/ini_file.h"
+#include "runtime/param_str.h"
 #include "runtime/strings.h"
 #include "runtime/val.h"
 
@@ -17,6 +20,10 @@ const TFormDescription& TForm1::Description() {
 const TPublished<TForm1>& TForm1::Published() {
   using P = TPublished<TForm1>;
   static const P published{{
+                               {"FormCreate", &TForm1::FormCreate},
+                               {"FormClose", &TForm1::FormClose},
+                               {"FormKeyDown", &TForm1::FormKeyDown},
+                               {"FormResize", &TForm1::FormResize},
                                {"Button1Click", &TForm1::Button1Click},
                                {"Button14Click", &TForm1::Button14Click},
                                {"Button16Click", &TForm1::Button16Click},
@@ -48,6 +55,77 @@ const TPublished<TForm1>& TForm1::Published() {
                                PublishedField("Label1", &TForm1::Label1),
                            }};
   return published;
+}
+
+void TForm1::FormCreate(TObject* /*Sender*/) {
+  OpenIniFile();
+  Label1->SetText(QString());
+  Edit1->SetText(QString());
+  vari = 0;
+  prev = 0;
+  flg1 = false;
+  flg2 = false;
+  flg3 = false;
+  func = 0;
+}
+
+void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
+  SaveIniFile();
+}
+
+void TForm1::FormResize(TObject* /*Sender*/) {
+  GridLayout1->SetItemWidth(GridLayout1->Width() / 4.0f);
+  GridLayout1->SetItemHeight(GridLayout1->Height() / 4.0f);
+  for (int i = 1; i <= 16; ++i) {
+    auto* key = dynamic_cast<TTextControl*>(FindComponent(QStringLiteral("Button") + IntToStr(i)));
+    if (key) key->Font().SetSize(GridLayout1->ItemHeight() * 0.5f);
+  }
+}
+
+void TForm1::OpenIniFile() {
+  TIniFile ini(ChangeFileExt(ParamStr(0), QStringLiteral(".ini")));
+  try {
+    Form1->SetLeft(ini.ReadInteger(QStringLiteral("Form"), QStringLiteral("X"), 0));
+    Form1->SetTop(ini.ReadInteger(QStringLiteral("Form"), QStringLiteral("Y"), 0));
+    Form1->SetWidth(ini.ReadInteger(QStringLiteral("Form"), QStringLiteral("W"), 320));
+    Form1->SetHeight(ini.ReadInteger(QStringLiteral("Form"), QStringLiteral("H"), 240));
+  } catch (...) {
+    // A value that cannot be read or applied leaves the rest as they are, without a word.
+  }
+  ini.UpdateFile();
+}
+
+void TForm1::SaveIniFile() {
+  TIniFile ini(ChangeFileExt(ParamStr(0), QStringLiteral(".ini")));
+  try {
+    ini.WriteInteger(QStringLiteral("Form"), QStringLiteral("X"), Form1->Left());
+    ini.WriteInteger(QStringLiteral("Form"), QStringLiteral("Y"), Form1->Top());
+    ini.WriteInteger(QStringLiteral("Form"), QStringLiteral("W"), Form1->Width());
+    ini.WriteInteger(QStringLiteral("Form"), QStringLiteral("H"), Form1->Height());
+  } catch (...) {
+    // As on reading: the geometry is not worth a message.
+  }
+  ini.UpdateFile();
+}
+
+void TForm1::FormKeyDown(TObject* Sender, Word& /*Key*/, QChar& KeyChar, TShiftState /*Shift*/) {
+  // By the character's code alone: the full-width forms of the captions are other characters.
+  const char16_t c = KeyChar.unicode();
+  if (c >= u'0' && c <= u'9') {
+    Button_0_9_Click(QString(KeyChar));
+  } else if (c == u'.') {
+    Button14Click(Sender);
+  } else if (c == u'+') {
+    Button16Click(Sender);
+  } else if (c == u'-') {
+    Button12Click(Sender);
+  } else if (c == u'*') {
+    Button8Click(Sender);
+  } else if (c == u'/') {
+    Button4Click(Sender);
+  } else if (c == u'=') {
+    Button15Click(Sender);
+  }
 }
 
 void TForm1::Button1Click(TObject* Sender) {

@@ -40,6 +40,10 @@ class TForm1 : public TForm {
   TLabel* Label1 = nullptr;
 
   // Event handlers, bound by name from the window description.
+  void FormCreate(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormKeyDown(TObject* Sender, Word& Key, QChar& KeyChar, TShiftState Shift);
+  void FormResize(TObject* Sender);
   void Button1Click(TObject* Sender);
   void Button14Click(TObject* Sender);
   void Button16Click(TObject* Sender);
@@ -60,6 +64,10 @@ class TForm1 : public TForm {
   int Func() const { return func; }
 
  private:
+  // The window's position and size in the settings file beside the executable; both act on
+  // Form1.
+  void OpenIniFile();
+  void SaveIniFile();
   void Button_0_9_Click(const QString& key);
   // One step: applies func to vari and the display's number, and shows it.
   void CalcDisp();

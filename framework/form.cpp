@@ -1,11 +1,20 @@
 #include "framework/form.h"
 
+#include <QCloseEvent>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 
+#include "framework/application.h"
+#include "framework/dispatch.h"
+#include "framework/key_path.h"
 #include "framework/reader.h"
+#include "runtime/startup.h"
 
-// The native window; it hands size changes from the window system back to the form.
+// The native window; it hands size changes, frame changes and the close request from the window
+// system back to the form.
 class TForm::TWindow : public QWidget {
  public:
   explicit TWindow(TForm& form) : form_(form) {}
@@ -13,8 +22,18 @@ class TForm::TWindow : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
-    form_.Realign();
+    // A size the form set itself is reported by the setter.
+    if (form_.sizing_) return;
+    form_.FollowFrame();
+    form_.SizeChanged(true);
   }
+
+  void moveEvent(QMoveEvent* event) override {
+    QWidget::moveEvent(event);
+    form_.FollowFrame();
+  }
+
+  void closeEvent(QCloseEvent* event) override { form_.CloseRequested(*event); }
 
  private:
   TForm& form_;
@@ -22,6 +41,7 @@ class TForm::TWindow : public QWidget {
 
 TForm::TForm(TComponent* owner) : TFmxObject(owner), window_(std::make_unique<TWindow>(*this)) {
   window_->resize(640, 480);
+  key_path_ = std::make_unique<TKeyPath>(*this);
 }
 
 TForm::~TForm() {
@@ -61,26 +81,84 @@ void TForm::SetClientHeight(int height) {
   SetClientSize(ClientWidth(), height);
 }
 
-void TForm::SetClientSize(int width, int height) {
-  if (width == ClientWidth() && height == ClientHeight()) return;
-  // A hidden window gets its resize event only when shown; lay out now.
-  window_->resize(width, height);
+namespace {
+
+// The nearest value that the toolkit takes for a window coordinate or size.
+int Bounded(qint64 v, int lowest, int highest) {
+  return static_cast<int>(std::clamp<qint64>(v, lowest, highest));
+}
+
+int Coordinate(qint64 v) {
+  return Bounded(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+// The client extent inside an outer one. Qt never shows a window that has no area, so a window
+// keeps at least one unit each way.
+int ClientExtent(qint64 outer, int margin1, int margin2) {
+  return Bounded(outer - margin1 - margin2, 1, QWIDGETSIZE_MAX);
+}
+
+}  // namespace
+
+void TForm::SetClientSize(int width, int height, bool fromWindowSystem) {
+  const QSize size(Bounded(width, window_->minimumWidth(), window_->maximumWidth()),
+                   Bounded(height, window_->minimumHeight(), window_->maximumHeight()));
+  if (size == window_->size()) return;
+  {
+    // A shown window reports the new size at once; the report below is the one that counts.
+    QScopedValueRollback guard(sizing_, true);
+    window_->resize(size);
+  }
+  SizeChanged(fromWindowSystem);
+}
+
+void TForm::SizeChanged(bool fromWindowSystem) {
+  // A hidden window gets no resize event from Qt, so the layout is done here.
   Realign();
+  // The window system's word counts only while the window is shown.
+  if (!created_ || (fromWindowSystem && !window_->isVisible())) return;
+  if (QSize(Width(), Height()) == reported_outer_ && window_->size() == reported_client_) return;
+  if (fromWindowSystem) {
+    Dispatch([this] { DoResize(); });
+  } else {
+    DoResize();
+  }
+}
+
+void TForm::DoResize() {
+  reported_outer_ = QSize(Width(), Height());
+  reported_client_ = window_->size();
+  if (OnResize) OnResize(this);
 }
 
 QMargins TForm::FrameMargins() const {
-  const QRect frame = window_->frameGeometry();
-  const QRect client = window_->geometry();
-  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-          frame.bottom() - client.bottom()};
+  // Only a shown window has a frame that the window system can tell.
+  const QWindow* handle = window_->windowHandle();
+  if (!handle || !window_->isVisible()) return {};
+  return handle->frameMargins();
 }
 
+void TForm::FollowFrame() {
+  // On X11 the frame is known only once the window manager has put it around the shown window,
+  // so an outer size set before that was taken for the client area. When the frame first shows
+  // up, the outer size is kept and the client area gives way; later frame changes (a maximized
+  // window losing its borders) are the window manager's business.
+  if (framed_ || !window_->isVisible()) return;
+  const QMargins m = FrameMargins();
+  if (m.isNull()) return;
+  framed_ = true;
+  const QSize outer = window_->size();
+  SetClientSize(ClientExtent(outer.width(), m.left(), m.right()),
+                ClientExtent(outer.height(), m.top(), m.bottom()), true);
+}
+
+// Qt places a top-level window by its frame.
 int TForm::Left() const {
   return window_->x();
 }
 
 void TForm::SetLeft(int left) {
-  window_->move(left, Top());
+  window_->move(Coordinate(left), Top());
 }
 
 int TForm::Top() const {
@@ -88,7 +166,7 @@ int TForm::Top() const {
 }
 
 void TForm::SetTop(int top) {
-  window_->move(Left(), top);
+  window_->move(Left(), Coordinate(top));
 }
 
 int TForm::Width() const {
@@ -98,7 +176,7 @@ int TForm::Width() const {
 
 void TForm::SetWidth(int width) {
   const QMargins m = FrameMargins();
-  SetClientWidth(width - m.left() - m.right());
+  SetClientSize(ClientExtent(width, m.left(), m.right()), ClientHeight());
 }
 
 int TForm::Height() const {
@@ -108,7 +186,44 @@ int TForm::Height() const {
 
 void TForm::SetHeight(int height) {
   const QMargins m = FrameMargins();
-  SetClientHeight(height - m.top() - m.bottom());
+  SetClientSize(ClientWidth(), ClientExtent(height, m.top(), m.bottom()));
+}
+
+void TForm::DoCreate() {
+  created_ = true;
+  if (OnCreate) OnCreate(this);
+}
+
+void TForm::Show() {
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+  // Where the window system frames a window as it shows it, the frame is known now.
+  FollowFrame();
+}
+
+void TForm::CloseRequested(QCloseEvent& event) {
+  TCloseAction action = caHide;
+  bool handled = true;
+  if (OnClose) {
+    handled = false;
+    Dispatch([&] {
+      OnClose(this, action);
+      handled = true;
+    });
+  }
+  if (action == caNone || action == caMinimize) {
+    event.ignore();
+    if (action == caMinimize) window_->showMinimized();
+    return;
+  }
+  event.accept();
+  if (Application && Application->MainForm() == this) {
+    // There is no quit command to wait for after a failed close handling: the program ends,
+    // with the error status.
+    if (!handled) ExitCode = 1;
+    Application->Terminate();
+  }
 }
 
 void TForm::AlignControls() {

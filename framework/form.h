@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QSize>
 #include <QString>
 #include <memory>
 #include <string>
@@ -9,6 +10,10 @@
 
 #include "framework/events.h"
 #include "framework/fmx_object.h"
+
+class TKeyPath;
+
+class QCloseEvent;
 
 // The screen a form was designed for; kept as described, nothing depends on it.
 struct TFormFactor {
@@ -52,6 +57,15 @@ class TForm : public TFmxObject {
   TKeyEvent OnKeyDown;
   TNotifyEvent OnResize;
 
+  // The create event, once, before the window is first shown. From here on every change of the
+  // window's size raises the resize event: at once when the program sets the size (an error in
+  // the handler goes to the setter's caller), through the dispatch when the window system does.
+  void DoCreate();
+  // Raises the resize event whatever the size did.
+  void DoResize();
+  // Visible, in front and active.
+  void Show();
+
   bool SetProperty(std::string_view name, const TValue& value, TReader& reader) override;
   // The first layout, for the size the description left.
   void Loaded() override;
@@ -63,8 +77,20 @@ class TForm : public TFmxObject {
  private:
   class TWindow;
   QMargins FrameMargins() const;
-  void SetClientSize(int width, int height);
+  void SetClientSize(int width, int height, bool fromWindowSystem = false);
+  void SizeChanged(bool fromWindowSystem);
+  void FollowFrame();
+  void CloseRequested(QCloseEvent& event);
 
   std::unique_ptr<TWindow> window_;
+  // Every key press of the window goes through it.
+  std::unique_ptr<TKeyPath> key_path_;
   TFormFactor form_factor_;
+  bool created_ = false;
+  bool sizing_ = false;
+  // The sizes the last resize event reported.
+  QSize reported_outer_;
+  QSize reported_client_;
+  // The window system has framed the shown window.
+  bool framed_ = false;
 };

@@ -42,6 +42,10 @@ const TFormDescription& tform1() {
           {"FormFactor.Width", 1366},
           {"FormFactor.Height", 768},
           {"FormFactor.Devices", TIdentSet{{"dkDesktop"}}},
+          {"OnCreate", Id("FormCreate")},
+          {"OnClose", Id("FormClose")},
+          {"OnKeyDown", Id("FormKeyDown")},
+          {"OnResize", Id("FormResize")},
       },
       {
           {QStringLiteral("Panel1"),

@@ -1,6 +1,7 @@
 """Keys typed on a real keyboard (XTEST) and keypad keys pressed the way a screen reader presses
-them reach the calculator; the display and the expression line are read back through AT-SPI.
-Restarts itself under dbus-run-session.
+them reach the calculator; Tab moves the focus and Space presses the focused key; the display, the
+expression line and the focus are read back through AT-SPI. Restarts itself under
+dbus-run-session.
 
 Usage: test_keyboard.py CALC [unittest options]
 """
@@ -10,9 +11,10 @@ import tempfile
 import unittest
 
 from atspi import PROGRAM_ENV, AccessibilityBus, run_on_private_bus
-from harness import Program, XServer, exe_from_args, program_copy
+from harness import Program, XServer, exe_from_args, program_copy, wait_until
 
 CALC = None
+CAPTIONS = ["7", "8", "9", "÷", "4", "5", "6", "×", "1", "2", "3", "－", "0", ".", "＝", "＋"]
 
 
 def setUpModule():
@@ -49,6 +51,15 @@ class Keyboard(unittest.TestCase):
         bus.wait_text(self.display, display)
         bus.wait_text(self.expression, expression)
 
+    def key(self, caption):
+        return bus.find(self.app, role=bus.pyatspi.ROLE_PUSH_BUTTON, name=caption)
+
+    def focused(self, node):
+        return bus.states(node).contains(bus.pyatspi.STATE_FOCUSED)
+
+    def wait_focused(self, node, what):
+        wait_until(lambda: self.focused(node), what=f"the focus on {what}")
+
     def test_window_opens_with_both_texts_empty(self):
         self.assert_shows("", "")
 
@@ -59,6 +70,31 @@ class Keyboard(unittest.TestCase):
         self.assert_shows("15", "12 + 3 = 15")
         x.type_text("2*4=")
         self.assert_shows("8", "2 × 4 = 8")
+
+    def test_keys_are_named_push_buttons_and_the_display_is_editable_text(self):
+        keys = bus.find_all(self.app, role=bus.pyatspi.ROLE_PUSH_BUTTON)
+        self.assertEqual([key.name for key in keys], CAPTIONS)
+        for key in keys:
+            self.assertIn("Press", bus.actions(key))
+        self.assertTrue(bus.states(self.display).contains(bus.pyatspi.STATE_EDITABLE))
+
+    def test_tab_space_and_the_focused_display(self):
+        x.focus(self.window)
+        self.assertFalse(any(self.focused(node) for node in
+                             [self.display, *bus.find_all(self.app,
+                                                          role=bus.pyatspi.ROLE_PUSH_BUTTON)]))
+        x.type_text("12")
+        x.key("Tab")
+        self.wait_focused(self.display, "the display")
+        # Tab selected the display's text, so the typed digit replaces it.
+        x.type_text("5")
+        self.assert_shows("5", "")
+        x.key("shift+Tab")
+        self.wait_focused(self.key("＋"), "＋")
+        x.key("space")
+        x.type_text("3")
+        x.key("Return")
+        self.assert_shows("8", "5 + 3 = 8")
 
     def test_keypad_keys_pressed_through_their_action(self):
         for caption in ("7", "×", "8", "＝"):

@@ -1,0 +1,153 @@
+// The window's geometry in the settings file beside the executable, over whole runs.
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <QWindow>
+#include <climits>
+
+#include "tests/calculator/lifecycle/lifecycle_fixture.h"
+
+namespace {
+
+QRect Geometry(const TForm& form) {
+  return {form.Left(), form.Top(), form.Width(), form.Height()};
+}
+
+TEST_F(LifecycleTest, FirstRunCreatesTheFileWithOnlyItsMarkAndCloseWritesTheGeometry) {
+  QByteArray atStart;
+  QRect geometry;
+  RunProgram([&](TForm1& form) {
+    atStart = ReadIni();
+    geometry = Geometry(form);
+  });
+  EXPECT_EQ(atStart, kBom);
+  EXPECT_EQ(geometry, QRect(0, 0, 320, 240));
+  EXPECT_EQ(ReadIni(), kBom + "[Form]\nX=0\nY=0\nW=320\nH=240\n\n");
+  EXPECT_EQ(ExitCode, 0);
+}
+
+TEST_F(LifecycleTest, TheNextRunOpensWhereTheLastOneClosed) {
+  RunProgram([](TForm1& form) {
+    form.SetLeft(100);
+    form.SetTop(80);
+    form.SetWidth(400);
+    form.SetHeight(300);
+  });
+  EXPECT_EQ(ReadIni(), kBom + "[Form]\nX=100\nY=80\nW=400\nH=300\n\n");
+
+  QRect geometry;
+  RunProgram([&](TForm1& form) { geometry = Geometry(form); });
+  EXPECT_EQ(geometry, QRect(100, 80, 400, 300));
+}
+
+TEST_F(LifecycleTest, AForeignFileIsNormalisedAtStartAndUpdatedInPlaceAtClose) {
+  WriteIni("[form]\r\nx = 12\r\n");
+  QByteArray atStart;
+  QRect geometry;
+  RunProgram([&](TForm1& form) {
+    atStart = ReadIni();
+    geometry = Geometry(form);
+  });
+  EXPECT_EQ(atStart, kBom + "[form]\nx=12\n\n");
+  EXPECT_EQ(geometry, QRect(12, 0, 320, 240));
+  EXPECT_EQ(ReadIni(), kBom + "[form]\nX=12\nY=0\nW=320\nH=240\n\n");
+}
+
+struct OutOfRange {
+  const char* name;
+  QByteArray ini;
+  QSize size;
+  bool outer;  // the size is the outer frame's, else the client area's
+};
+
+void PrintTo(const OutOfRange& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OutOfRangeTest : public LifecycleTest, public ::testing::WithParamInterface<OutOfRange> {};
+
+TEST_P(OutOfRangeTest, TheWindowTakesTheNearestSizeItCanHave) {
+  WriteIni(GetParam().ini);
+  QSize size;
+  RunProgram([&](TForm1& form) {
+    size = GetParam().outer ? QSize(form.Width(), form.Height())
+                            : QSize(form.ClientWidth(), form.ClientHeight());
+  });
+  EXPECT_EQ(size, GetParam().size);
+  EXPECT_EQ(ExitCode, 0);
+  EXPECT_TRUE(messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Geometry, OutOfRangeTest,
+    ::testing::Values(OutOfRange{"Negative", "[Form]\nW=-5\nH=-1\n", {1, 1}, false},
+                      OutOfRange{"Zero", "[Form]\nW=0\nH=0\n", {1, 1}, false},
+                      OutOfRange{"Huge",
+                                 "[Form]\nW=2000000000\nH=2147483647\n",
+                                 {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX},
+                                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Start-ups that cannot write the settings file back.
+struct Unwritable {
+  const char* name;
+  std::function<void(LifecycleTest&)> prepare;
+};
+
+void PrintTo(const Unwritable& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StartFailureTest : public LifecycleTest, public ::testing::WithParamInterface<Unwritable> {
+ public:
+  void MakeIniADirectory() { ASSERT_TRUE(QDir().mkdir(IniPath())); }
+  void MakeDirReadOnly() {
+    ASSERT_TRUE(QFile::setPermissions(Dir(), QFile::ReadOwner | QFile::ExeOwner));
+    if (access(QFile::encodeName(Dir()).constData(), W_OK) == 0) {
+      QFile::setPermissions(Dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      GTEST_SKIP() << "permissions do not bind this user";
+    }
+  }
+  void TearDown() override {
+    QFile::setPermissions(Dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    LifecycleTest::TearDown();
+  }
+};
+
+TEST_P(StartFailureTest, NoWindowAReportOnStandardErrorAndStatusOne) {
+  GetParam().prepare(*this);
+  if (IsSkipped()) return;
+  testing::internal::CaptureStderr();
+  RunProgram<TForm1>();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Exception EFCreateError in module "), std::string::npos) << err;
+  EXPECT_NE(err.find(IniPath().toStdString()), std::string::npos) << err;
+  EXPECT_EQ(ExitCode, 1);
+  EXPECT_EQ(Form1, nullptr);
+  EXPECT_EQ(trace, std::vector<std::string>{}) << "no window was shown";
+  EXPECT_TRUE(messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, StartFailureTest,
+    ::testing::Values(
+        Unwritable{"PathIsADirectory",
+                   [](LifecycleTest& t) { static_cast<StartFailureTest&>(t).MakeIniADirectory(); }},
+        Unwritable{"ReadOnlyDirectory",
+                   [](LifecycleTest& t) { static_cast<StartFailureTest&>(t).MakeDirReadOnly(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LifecycleTest, AFailedSaveAtCloseIsReportedAndEndsTheProgramWithStatusOne) {
+  RunProgram([&](TForm1&) {
+    ASSERT_TRUE(QFile::remove(IniPath()));
+    ASSERT_TRUE(QDir().mkdir(IniPath()));
+  });
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Cannot create file \"%1\"").arg(IniPath())))
+      << messages[0];
+  EXPECT_TRUE(messages[0].endsWith(u'.'));
+  EXPECT_EQ(trace.back(), "close");
+  EXPECT_EQ(ExitCode, 1);
+}
+
+}  // namespace

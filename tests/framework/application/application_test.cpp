@@ -1,0 +1,304 @@
+#include "framework/application.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "framework/show_message.h"
+#include "runtime/exceptions.h"
+#include "runtime/startup.h"
+
+namespace {
+
+std::vector<std::string> trace;
+
+// A window whose handlers record what reaches them and then do what the test asks.
+class TTraceForm : public TForm {
+ public:
+  explicit TTraceForm(TComponent* owner) : TForm(owner) {}
+
+  void FormCreate(TObject*) {
+    trace.push_back("create");
+    if (onCreate) onCreate(*this);
+    trace.push_back("created");
+  }
+  // The outer size, and the client area inside the frame.
+  void FormResize(TObject*) {
+    trace.push_back("resize " + std::to_string(Width()) + "x" + std::to_string(Height()) + " in " +
+                    std::to_string(ClientWidth()) + "x" + std::to_string(ClientHeight()));
+    if (onResize) onResize(*this);
+  }
+  void FormClose(TObject*, TCloseAction& action) {
+    trace.push_back("close");
+    if (onClose) onClose(*this, action);
+  }
+
+  static inline std::function<void(TTraceForm&)> onCreate;
+  static inline std::function<void(TTraceForm&)> onResize;
+  static inline std::function<void(TTraceForm&, TCloseAction&)> onClose;
+
+  static const TFormDescription& Description() {
+    static const TFormDescription description{QStringLiteral("TraceForm"),
+                                              "TTraceForm",
+                                              {
+                                                  {"ClientHeight", 100},
+                                                  {"ClientWidth", 200},
+                                                  {"OnCreate", TIdent{"FormCreate"}},
+                                                  {"OnClose", TIdent{"FormClose"}},
+                                                  {"OnResize", TIdent{"FormResize"}},
+                                              },
+                                              {}};
+    return description;
+  }
+  static const TPublished<TTraceForm>& Published() {
+    static const TPublished<TTraceForm> published{{
+                                                      {"FormCreate", &TTraceForm::FormCreate},
+                                                      {"FormClose", &TTraceForm::FormClose},
+                                                      {"FormResize", &TTraceForm::FormResize},
+                                                  },
+                                                  {}};
+    return published;
+  }
+};
+
+TTraceForm* TraceForm = nullptr;
+
+// Records the first showing of a window.
+class ShowSpy : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) trace.push_back("show");
+    return false;
+  }
+};
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    trace.clear();
+    ExitCode = 0;
+    old_sink_ = SetMessageSink([this](const QString& text) { messages.push_back(text); });
+  }
+
+  void TearDown() override {
+    TTraceForm::onCreate = nullptr;
+    TTraceForm::onResize = nullptr;
+    TTraceForm::onClose = nullptr;
+    SetMessageSink(std::move(old_sink_));
+    ExitCode = 0;
+  }
+
+  // Runs the application with one TTraceForm; once the event loop runs, whileOpen acts on the
+  // shown window and then asks it to close, as its close button would.
+  void RunApplication(const std::function<void(TTraceForm&)>& whileOpen = {}) {
+    ShowSpy spy;
+    auto created = TTraceForm::onCreate;
+    TTraceForm::onCreate = [&](TTraceForm& form) {
+      form.Widget()->installEventFilter(&spy);
+      if (created) created(form);
+    };
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      ASSERT_NE(TraceForm, nullptr);
+      if (whileOpen) whileOpen(*TraceForm);
+      TraceForm->Widget()->close();
+    });
+    timer.start(0);
+    Application->Initialize();
+    Application->CreateForm<TTraceForm>(TraceForm);
+    Application->Run();
+  }
+
+  std::vector<QString> messages;
+
+ private:
+  TMessageSink old_sink_;
+};
+
+using Trace = std::vector<std::string>;
+
+std::string Resize(int width, int height, int clientWidth, int clientHeight) {
+  return "resize " + std::to_string(width) + "x" + std::to_string(height) + " in " +
+         std::to_string(clientWidth) + "x" + std::to_string(clientHeight);
+}
+
+// The frame that the window system put around a shown window.
+QMargins Frame(const TForm& form) {
+  return form.Widget()->windowHandle()->frameMargins();
+}
+
+TEST_F(ApplicationTest, CreatesBeforeAnyResizeResizesOnceMoreThenShowsAndRunsUntilClosed) {
+  TTraceForm::onCreate = [](TTraceForm& form) {
+    EXPECT_EQ(TraceForm, &form) << "the variable refers to the window before its create event";
+    EXPECT_EQ(form.Owner(), Application);
+    EXPECT_FALSE(form.Widget()->isVisible());
+    form.SetWidth(300);
+    form.SetWidth(300);  // no change, no event
+    form.SetLeft(40);    // a move is no resize
+    form.SetHeight(150);
+  };
+  QMargins frame;
+  RunApplication([&](TTraceForm& form) {
+    EXPECT_TRUE(form.Widget()->isVisible());
+    frame = Frame(form);
+    EXPECT_EQ(QRect(form.Left(), form.Top(), form.Width(), form.Height()), QRect(40, 0, 300, 150))
+        << "the outer frame keeps what was set before the window system framed it";
+  });
+  Trace expected{"create",  Resize(300, 100, 300, 100), Resize(300, 150, 300, 150),
+                 "created", Resize(300, 150, 300, 150), "show"};
+  if (!frame.isNull()) {
+    expected.push_back(
+        Resize(300, 150, 300 - frame.left() - frame.right(), 150 - frame.top() - frame.bottom()));
+  }
+  expected.push_back("close");
+  EXPECT_EQ(trace, expected);
+  EXPECT_EQ(ExitCode, 0);
+  EXPECT_EQ(TraceForm, nullptr) << "the windows go with the end of the run";
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ApplicationTest, TheResizeAfterCreateComesEvenWhenNothingChanged) {
+  TTraceForm::onCreate = [](TTraceForm&) { trace.clear(); };
+  TTraceForm::onResize = [](TTraceForm& form) {
+    if (!form.Widget()->isVisible()) trace.push_back("before showing");
+  };
+  RunApplication();
+  ASSERT_GE(trace.size(), 3u);
+  EXPECT_EQ(Trace(trace.begin(), trace.begin() + 3),
+            (Trace{"created", Resize(200, 100, 200, 100), "before showing"}));
+}
+
+TEST_F(ApplicationTest, SizesFromTheWindowSystemAreDispatchedAndSettersPassErrorsOn) {
+  RunApplication([&](TTraceForm& form) {
+    const QMargins m = Frame(form);
+    const int w = m.left() + m.right(), h = m.top() + m.bottom();
+    trace.clear();
+    TTraceForm::onResize = [](TTraceForm&) { throw Exception(QStringLiteral("no room")); };
+    form.Widget()->resize(250, 120);  // as a user's drag does
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("no room.")});
+    EXPECT_THROW(form.SetHeight(130), Exception);
+    EXPECT_EQ(form.Height(), 130);
+    form.Widget()->resize(form.Widget()->size());  // the size it has: no event
+    form.Widget()->move(5, 5);
+    TTraceForm::onResize = nullptr;
+    EXPECT_EQ(trace,
+              (Trace{Resize(250 + w, 120 + h, 250, 120), Resize(250 + w, 130, 250, 130 - h)}));
+  });
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(trace.back(), "close") << "the loop went on after the report";
+  EXPECT_EQ(ExitCode, 0);
+}
+
+TEST_F(ApplicationTest, AFailedCloseHandlingIsReportedAndEndsTheProgramWithStatusOne) {
+  TTraceForm::onClose = [](TTraceForm&, TCloseAction&) {
+    throw EFCreateError(QStringLiteral("Cannot create file x.ini"));
+  };
+  RunApplication();
+  EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Cannot create file x.ini.")});
+  EXPECT_EQ(ExitCode, 1);
+  EXPECT_EQ(trace.back(), "close");
+}
+
+TEST_F(ApplicationTest, ACloseHandlerMayKeepTheWindowOpen) {
+  int closes = 0;
+  TTraceForm::onClose = [&](TTraceForm&, TCloseAction& action) {
+    EXPECT_EQ(action, caHide);
+    if (++closes == 1) action = caNone;
+  };
+  RunApplication([](TTraceForm& form) {
+    form.Widget()->close();
+    EXPECT_TRUE(form.Widget()->isVisible());
+  });
+  EXPECT_EQ(closes, 2);
+  EXPECT_EQ(ExitCode, 0);
+}
+
+struct StartFailure {
+  const char* name;
+  std::function<void()> raise;
+  std::string className;
+  std::string reported;  // the message as the report shows it
+  bool inCreate;
+};
+
+void PrintTo(const StartFailure& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StartFailureTest : public ApplicationTest,
+                         public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(StartFailureTest, EndsTheStartUpWithAReportOnStandardErrorAndStatusOne) {
+  const StartFailure& f = GetParam();
+  if (f.inCreate) {
+    TTraceForm::onCreate = [&](TTraceForm&) { f.raise(); };
+  } else {
+    TTraceForm::onResize = [&](TTraceForm&) { f.raise(); };
+  }
+  testing::internal::CaptureStderr();
+  RunApplication();
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  const std::string module =
+      QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+  EXPECT_EQ(err.rfind("Exception " + f.className + " in module " + module + " at ", 0), 0u) << err;
+  EXPECT_NE(err.find(".\n" + f.reported + "\n"), std::string::npos) << err;
+  EXPECT_EQ(ExitCode, 1);
+  EXPECT_EQ(TraceForm, nullptr);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "show"), 0) << "no window was shown";
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "close"), 0);
+  EXPECT_TRUE(messages.empty()) << "nothing in a message box";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, StartFailureTest,
+    ::testing::Values(
+        StartFailure{"CreateError",
+                     [] { throw EFCreateError(QStringLiteral("Cannot create file \"a\"")); },
+                     "EFCreateError", "Cannot create file \"a\".", true},
+        StartFailure{"EndsWithAFullStop", [] { throw EFOpenError(QStringLiteral("Gone.")); },
+                     "EFOpenError", "Gone.", true},
+        StartFailure{"EndsBelowAFullStop", [] { throw Exception(QStringLiteral("Wrong!")); },
+                     "Exception", "Wrong!.", true},
+        StartFailure{"Empty", [] { throw Exception(QString()); }, "Exception", "", true},
+        StartFailure{"NotOurs", [] { throw std::runtime_error("bad"); }, "std::runtime_error",
+                     "bad.", true},
+        StartFailure{"ResizeAfterCreate", [] { throw EOverflow(); }, "EOverflow",
+                     EOverflow().Message().toStdString() + ".", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormGeometryTest, SizesOutOfRangeTakeTheNearestTheToolkitAllows) {
+  struct Case {
+    int set, width;
+  };
+  const Case cases[] = {{-5, 1},
+                        {0, 1},
+                        {1, 1},
+                        {INT_MIN, 1},
+                        {2000000000, QWIDGETSIZE_MAX},
+                        {INT_MAX, QWIDGETSIZE_MAX}};
+  for (const Case& c : cases) {
+    TForm form(nullptr);
+    form.SetWidth(c.set);
+    form.SetHeight(c.set);
+    EXPECT_EQ(form.Width(), c.width) << c.set;
+    EXPECT_EQ(form.Height(), c.width) << c.set;
+  }
+  TForm form(nullptr);
+  form.SetLeft(INT_MAX);
+  form.SetTop(INT_MIN);
+  EXPECT_EQ(form.Left(), QWIDGETSIZE_MAX);
+  EXPECT_EQ(form.Top(), -QWIDGETSIZE_MAX);
+}
+
+}  // namespace
