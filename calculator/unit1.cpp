@@ -82,8 +82,17 @@ void TForm1::FormResize(TObject* /*Sender*/) {
   }
 }
 
+namespace {
+
+// Named after the program as it was started, beside it or relative to the working directory.
+QString IniFileName() {
+  return ChangeFileExt(ParamStr(0), QStringLiteral(".ini"));
+}
+
+}  // namespace
+
 void TForm1::OpenIniFile() {
-  TIniFile ini(ChangeFileExt(ParamStr(0), QStringLiteral(".ini")));
+  TIniFile ini(IniFileName());
   try {
     Form1->SetLeft(ini.ReadInteger(QStringLiteral("Form"), QStringLiteral("X"), 0));
     Form1->SetTop(ini.ReadInteger(QStringLiteral("Form"), QStringLiteral("Y"), 0));
@@ -96,7 +105,7 @@ void TForm1::OpenIniFile() {
 }
 
 void TForm1::SaveIniFile() {
-  TIniFile ini(ChangeFileExt(ParamStr(0), QStringLiteral(".ini")));
+  TIniFile ini(IniFileName());
   try {
     ini.WriteInteger(QStringLiteral("Form"), QStringLiteral("X"), Form1->Left());
     ini.WriteInteger(QStringLiteral("Form"), QStringLiteral("Y"), Form1->Top());
@@ -133,7 +142,7 @@ void TForm1::Button1Click(TObject* Sender) {
   if (const auto* key = dynamic_cast<const TTextControl*>(Sender)) Button_0_9_Click(key->Text());
 }
 
-void TForm1::Button_0_9_Click(const QString& key) {
+void TForm1::BeginEntry() {
   if (flg2) {
     Edit1->SetText(QString());
     flg2 = false;
@@ -143,19 +152,15 @@ void TForm1::Button_0_9_Click(const QString& key) {
     flg1 = false;
     flg3 = false;
   }
+}
+
+void TForm1::Button_0_9_Click(const QString& key) {
+  BeginEntry();
   Edit1->SetText(Edit1->Text() + key);
 }
 
 void TForm1::Button14Click(TObject* /*Sender*/) {
-  if (flg2) {
-    Edit1->SetText(QString());
-    flg2 = false;
-  }
-  if (flg3) {
-    func = 0;
-    flg1 = false;
-    flg3 = false;
-  }
+  BeginEntry();
   const QString s = Edit1->Text();
   if (Pos(QStringLiteral("."), s, 1) == 0) Edit1->SetText(s + u'.');
 }

@@ -69,6 +69,9 @@ class TForm1 : public TForm {
   void OpenIniFile();
   void SaveIniFile();
   void Button_0_9_Click(const QString& key);
+  // What a digit or "." does first: a finished value is cleared, and after ＝ a new
+  // calculation starts.
+  void BeginEntry();
   // One step: applies func to vari and the display's number, and shows it.
   void CalcDisp();
   // The operator keys: c is the operator code, sign what a blank first entry becomes.

@@ -18,7 +18,7 @@ int ToPixel(float v) {
 
 }  // namespace
 
-TControl::TControl(TComponent* owner, QWidget* widget) : TFmxObject(owner), widget_(widget) {}
+TControl::TControl(TComponent* owner, QWidget* widget) : TContainer(owner), widget_(widget) {}
 
 TControl::~TControl() {
   SetParent(nullptr);
@@ -26,9 +26,9 @@ TControl::~TControl() {
   delete widget_.data();
 }
 
-void TControl::SetParent(TFmxObject* parent) {
+void TControl::SetParent(TContainer* parent) {
   if (parent == parent_) return;
-  if (TFmxObject* old = parent_) {
+  if (TContainer* old = parent_) {
     auto& siblings = old->controls_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
@@ -115,7 +115,7 @@ bool TControl::SetProperty(std::string_view name, const TValue& value, TReader& 
   } else if (name == "Size.Height") {
     SetHeight(reader.ReadFloat(value));
   } else {
-    return TFmxObject::SetProperty(name, value, reader);
+    return TContainer::SetProperty(name, value, reader);
   }
   return true;
 }

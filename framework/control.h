@@ -6,11 +6,11 @@
 #include <QWidget>
 
 #include "framework/align_layout.h"
-#include "framework/fmx_object.h"
+#include "framework/container.h"
 
 // A visible control backed by one Qt widget. Position and size are floats in the framework's
 // units; the widget gets them rounded to whole pixels.
-class TControl : public TFmxObject {
+class TControl : public TContainer {
  public:
   // Takes the widget over; it is freed with the control.
   TControl(TComponent* owner, QWidget* widget);
@@ -19,8 +19,8 @@ class TControl : public TFmxObject {
   QWidget* Widget() const override { return widget_.data(); }
   QSizeF ContentSize() const override { return {width_, height_}; }
 
-  TFmxObject* Parent() const { return parent_; }
-  void SetParent(TFmxObject* parent);
+  TContainer* Parent() const { return parent_; }
+  void SetParent(TContainer* parent);
 
   TAlignLayout Align() const { return align_; }
   void SetAlign(TAlignLayout align);
@@ -38,11 +38,11 @@ class TControl : public TFmxObject {
   bool SetProperty(std::string_view name, const TValue& value, TReader& reader) override;
 
  private:
-  friend class TFmxObject;
+  friend class TContainer;
   void UpdateWidgetGeometry();
 
   QPointer<QWidget> widget_;
-  TFmxObject* parent_ = nullptr;
+  TContainer* parent_ = nullptr;
   TAlignLayout align_ = TAlignLayout::alNone;
   float x_ = 0, y_ = 0, width_ = 0, height_ = 0;
 };

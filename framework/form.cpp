@@ -39,7 +39,7 @@ class TForm::TWindow : public QWidget {
   TForm& form_;
 };
 
-TForm::TForm(TComponent* owner) : TFmxObject(owner), window_(std::make_unique<TWindow>(*this)) {
+TForm::TForm(TComponent* owner) : TContainer(owner), window_(std::make_unique<TWindow>(*this)) {
   window_->resize(640, 480);
   key_path_ = std::make_unique<TKeyPath>(*this);
 }
@@ -228,7 +228,7 @@ void TForm::CloseRequested(QCloseEvent& event) {
 
 void TForm::AlignControls() {
   if (ClientWidth() <= 0 || ClientHeight() <= 0) return;
-  TFmxObject::AlignControls();
+  TContainer::AlignControls();
 }
 
 void TForm::Loaded() {
@@ -262,7 +262,7 @@ bool TForm::SetProperty(std::string_view name, const TValue& value, TReader& rea
   } else if (name == "OnResize") {
     OnResize = reader.ReadNotifyEvent(value);
   } else {
-    return TFmxObject::SetProperty(name, value, reader);
+    return TContainer::SetProperty(name, value, reader);
   }
   return true;
 }

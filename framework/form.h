@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/container.h"
 #include "framework/events.h"
-#include "framework/fmx_object.h"
 
 class TKeyPath;
 
@@ -25,7 +25,7 @@ struct TFormFactor {
 // A top-level window. Its client area holds the controls; Left, Top, Width and Height are its
 // outer frame: the client area plus the frame margins that the window system reports (none
 // without a window manager).
-class TForm : public TFmxObject {
+class TForm : public TContainer {
  public:
   explicit TForm(TComponent* owner);
   ~TForm() override;

@@ -130,7 +130,7 @@ bool Typed(QChar c) {
   return c.unicode() >= 0x20 && c.unicode() != 0x7F;
 }
 
-void CollectControls(const TFmxObject& parent, std::vector<TControl*>& out) {
+void CollectControls(const TContainer& parent, std::vector<TControl*>& out) {
   for (TControl* c : parent.Controls()) {
     out.push_back(c);
     CollectControls(*c, out);

@@ -39,11 +39,11 @@ void TReader::ReadForm(TForm& form, const TFormDescription& description) {
     TControl& control = *created;
     control.SetLoading(true);
     control.SetName(d.Name);
-    TFmxObject* parent = nullptr;
+    TContainer* parent = nullptr;
     if (d.Parent.compare(form.Name(), Qt::CaseInsensitive) == 0) {
       parent = &form;
     } else {
-      parent = dynamic_cast<TFmxObject*>(form.FindComponent(d.Parent));
+      parent = dynamic_cast<TContainer*>(form.FindComponent(d.Parent));
     }
     if (!parent || parent == &control) {
       Error(QStringLiteral("Parent %1 not found").arg(d.Parent));

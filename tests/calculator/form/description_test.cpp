@@ -21,7 +21,7 @@ TEST_F(DescriptionTest, TheWindowIsTheDesignedOne) {
 TEST_F(DescriptionTest, BandAndKeypadAreLaidOutAtTheDesignSize) {
   struct Case {
     TControl* control;
-    TFmxObject* parent;
+    TContainer* parent;
     TAlignLayout align;
     QRectF bounds;
   };

@@ -146,7 +146,7 @@ class KeyPathTest : public ::testing::Test {
     SetMessageSink(std::move(old_sink_));
   }
 
-  TButton* AddButton(const char* caption, TFmxObject* parent, float x) {
+  TButton* AddButton(const char* caption, TContainer* parent, float x) {
     auto* button = new TButton(form.get());
     button->SetParent(parent);
     button->SetText(QString::fromLatin1(caption));

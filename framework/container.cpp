@@ -1,27 +1,27 @@
-#include "framework/fmx_object.h"
+#include "framework/container.h"
 
 #include <QScopedValueRollback>
 
 #include "framework/align_layout.h"
 #include "framework/control.h"
 
-TFmxObject::~TFmxObject() {
+TContainer::~TContainer() {
   for (TControl* c : controls_) c->parent_ = nullptr;
 }
 
-void TFmxObject::Realign() {
+void TContainer::Realign() {
   if (IsLoading() || realigning_) return;
   // Setting a child's bounds may ask this parent to realign again; one pass is enough.
   QScopedValueRollback guard(realigning_, true);
   AlignControls();
 }
 
-void TFmxObject::RealignTree() {
+void TContainer::RealignTree() {
   Realign();
   for (TControl* c : controls_) c->RealignTree();
 }
 
-void TFmxObject::AlignControls() {
+void TContainer::AlignControls() {
   std::vector<TAlignItem> items;
   items.reserve(controls_.size());
   for (const TControl* c : controls_) items.push_back({c->Align(), c->BoundsRect()});

@@ -10,10 +10,10 @@ class TControl;
 
 // A component that can hold controls: the form or a control. It lays its children out inside
 // its content area.
-class TFmxObject : public TComponent {
+class TContainer : public TComponent {
  public:
   using TComponent::TComponent;
-  ~TFmxObject() override;
+  ~TContainer() override;
 
   // The widget that the children's widgets live in.
   virtual QWidget* Widget() const = 0;
