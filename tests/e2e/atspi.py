@@ -11,11 +11,13 @@ import sys
 import time
 import warnings
 
-from harness import DEFAULT_TIMEOUT, POLL, HarnessError, spawn, stop_process, wait_until
+from harness import DEFAULT_TIMEOUT, POLL, HarnessError, XServer, spawn, stop_process, wait_until
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 PROGRAM_ENV = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"}
 _MARK = "CALC_E2E_PRIVATE_BUS"
+# The keypad's captions in grid order.
+CAPTIONS = ["7", "8", "9", "÷", "4", "5", "6", "×", "1", "2", "3", "－", "0", ".", "＝", "＋"]
 
 
 def run_on_private_bus():
@@ -170,3 +172,13 @@ class AccessibilityBus:
             raise HarnessError(f"{node.name!r} has no action {name!r}, only {names}")
         if not node.queryAction().doAction(names.index(name)):
             raise HarnessError(f"action {name!r} on {node.name!r} was refused")
+
+
+def start_display_and_bus():
+    """An X server with an accessibility bus on it, for one test module."""
+    x = XServer().start()
+    try:
+        return x, AccessibilityBus(x).start()
+    except BaseException:
+        x.stop()
+        raise

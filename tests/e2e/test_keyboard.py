@@ -10,21 +10,15 @@ import sys
 import tempfile
 import unittest
 
-from atspi import PROGRAM_ENV, AccessibilityBus, run_on_private_bus
-from harness import Program, XServer, exe_from_args, program_copy, wait_until
+from atspi import CAPTIONS, PROGRAM_ENV, run_on_private_bus, start_display_and_bus
+from harness import Program, exe_from_args, program_copy, wait_until
 
 CALC = None
-CAPTIONS = ["7", "8", "9", "÷", "4", "5", "6", "×", "1", "2", "3", "－", "0", ".", "＝", "＋"]
 
 
 def setUpModule():
     global x, bus
-    x = XServer().start()
-    try:
-        bus = AccessibilityBus(x).start()
-    except BaseException:
-        x.stop()
-        raise
+    x, bus = start_display_and_bus()
 
 
 def tearDownModule():
