@@ -16,21 +16,9 @@
 #include "framework/panel.h"
 #include "framework/show_message.h"
 #include "runtime/exceptions.h"
+#include "tests/support/captured_messages.h"
 
 namespace {
-
-// Collects what ShowMessage would show, for the life of the object.
-class CapturedMessages {
- public:
-  CapturedMessages() {
-    old_ = SetMessageSink([this](const QString& text) { texts.push_back(text); });
-  }
-  ~CapturedMessages() { SetMessageSink(std::move(old_)); }
-  std::vector<QString> texts;
-
- private:
-  TMessageSink old_;
-};
 
 TEST(FontTest, SizeIsAtLeastOneAndOnlyAChangeRestyles) {
   struct Case {

@@ -7,20 +7,9 @@
 
 #include "framework/show_message.h"
 #include "runtime/exceptions.h"
+#include "tests/support/captured_messages.h"
 
 namespace {
-
-class CapturedMessages {
- public:
-  CapturedMessages() {
-    old_ = SetMessageSink([this](const QString& text) { texts.push_back(text); });
-  }
-  ~CapturedMessages() { SetMessageSink(std::move(old_)); }
-  std::vector<QString> texts;
-
- private:
-  TMessageSink old_;
-};
 
 std::exception_ptr Make(const QString& message) {
   return std::make_exception_ptr(Exception(message));

@@ -12,6 +12,7 @@
 #include "calculator/unit1.h"
 #include "framework/create_form.h"
 #include "framework/show_message.h"
+#include "tests/support/captured_messages.h"
 
 inline std::ostream& operator<<(std::ostream& os, const QString& s) {
   return os << '"' << s.toStdString() << '"';
@@ -22,7 +23,6 @@ inline std::ostream& operator<<(std::ostream& os, const QString& s) {
 class CalculatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_sink_ = SetMessageSink([this](const QString& text) { messages.push_back(text); });
     form.reset(ConstructForm<TForm1>(nullptr, &Form1));
     // What the create handling does to the texts before the window is first shown.
     form->Label1->SetText(QString());
@@ -34,7 +34,6 @@ class CalculatorTest : public ::testing::Test {
   void TearDown() override {
     form.reset();
     Form1 = nullptr;
-    SetMessageSink(std::move(old_sink_));
   }
 
   // A newly created window, as if the program had started again.
@@ -100,11 +99,9 @@ class CalculatorTest : public ::testing::Test {
   }
 
   std::unique_ptr<TForm1> form;
-  std::vector<QString> messages;
+  CapturedMessages captured;
+  std::vector<QString>& messages = captured.texts;
 
   static QString Overflow() { return QStringLiteral("浮動小数点数のオーバーフロー."); }
   static QString InvalidOp() { return QStringLiteral("不正な浮動小数点数演算命令."); }
-
- private:
-  TMessageSink old_sink_;
 };

@@ -23,6 +23,7 @@
 #include "framework/show_message.h"
 #include "runtime/param_str.h"
 #include "runtime/startup.h"
+#include "tests/support/captured_messages.h"
 
 // Readable failure messages.
 inline std::ostream& operator<<(std::ostream& os, const QString& s) {
@@ -121,14 +122,12 @@ class LifecycleTest : public ::testing::Test {
     SetCommandLine(1, argv);
     trace.clear();
     ExitCode = 0;
-    old_sink_ = SetMessageSink([this](const QString& text) { messages.push_back(text); });
     qApp->installEventFilter(&spy_);
   }
 
   void TearDown() override {
     qApp->removeEventFilter(&spy_);
     TTracedForm1::failNestedResize = false;
-    SetMessageSink(std::move(old_sink_));
     SetCommandLine(0, nullptr);
     ExitCode = 0;
   }
@@ -164,12 +163,12 @@ class LifecycleTest : public ::testing::Test {
     Application->Run();
   }
 
-  std::vector<QString> messages;
+  CapturedMessages captured;
+  std::vector<QString>& messages = captured.texts;
 
  private:
   QTemporaryDir dir_;
   QByteArray program_;
-  TMessageSink old_sink_;
   ShowSpy spy_;
 };
 

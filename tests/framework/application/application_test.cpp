@@ -16,6 +16,7 @@
 #include "framework/show_message.h"
 #include "runtime/exceptions.h"
 #include "runtime/startup.h"
+#include "tests/support/captured_messages.h"
 
 namespace {
 
@@ -86,14 +87,12 @@ class ApplicationTest : public ::testing::Test {
   void SetUp() override {
     trace.clear();
     ExitCode = 0;
-    old_sink_ = SetMessageSink([this](const QString& text) { messages.push_back(text); });
   }
 
   void TearDown() override {
     TTraceForm::onCreate = nullptr;
     TTraceForm::onResize = nullptr;
     TTraceForm::onClose = nullptr;
-    SetMessageSink(std::move(old_sink_));
     ExitCode = 0;
   }
 
@@ -119,10 +118,8 @@ class ApplicationTest : public ::testing::Test {
     Application->Run();
   }
 
-  std::vector<QString> messages;
-
- private:
-  TMessageSink old_sink_;
+  CapturedMessages captured;
+  std::vector<QString>& messages = captured.texts;
 };
 
 using Trace = std::vector<std::string>;

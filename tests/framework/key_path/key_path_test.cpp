@@ -21,6 +21,7 @@
 #include "framework/show_message.h"
 #include "runtime/exceptions.h"
 #include "tests/framework/key_path/key_input.h"
+#include "tests/support/captured_messages.h"
 
 namespace {
 
@@ -112,7 +113,6 @@ TEST(KeyEventsOfTest, KeyKeyCharAndShiftFollowWhatTheKeyTypes) {
 class KeyPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_sink_ = SetMessageSink([this](const QString& text) { messages.push_back(text); });
     form = std::make_unique<TForm>(nullptr);
     form->SetClientWidth(400);
     form->SetClientHeight(200);
@@ -141,10 +141,7 @@ class KeyPathTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
   }
 
-  void TearDown() override {
-    form.reset();
-    SetMessageSink(std::move(old_sink_));
-  }
+  void TearDown() override { form.reset(); }
 
   TButton* AddButton(const char* caption, TContainer* parent, float x) {
     auto* button = new TButton(form.get());
@@ -178,12 +175,10 @@ class KeyPathTest : public ::testing::Test {
   TLabel* label = nullptr;
   std::vector<Seen> seen;
   std::vector<std::string> clicks;
-  std::vector<QString> messages;
+  CapturedMessages captured;
+  std::vector<QString>& messages = captured.texts;
   bool throw_in_key_down = false;
   bool throw_in_click = false;
-
- private:
-  TMessageSink old_sink_;
 };
 
 TEST_F(KeyPathTest, NoControlHasTheFocusWhenTheWindowOpens) {
