@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runtime/exceptions.h"
+#include "runtime/fpu.h"
 
 namespace {
 
@@ -78,12 +78,6 @@ constexpr Extended kR[10] = {
     0xA.E3511626ED559F0p+15304L,  // 10^4608
 };
 
-// One step of the scaling: rounded to Extended, and an overflow of the Extended range raises.
-inline Extended Checked(Extended result, Extended x) {
-  if (std::isinf(result) && std::isfinite(x)) throw EOverflow();
-  return result;
-}
-
 }  // namespace
 
 Extended FPower10(Extended x, int n) {
@@ -94,15 +88,16 @@ Extended FPower10(Extended x, int n) {
   const Extended p = kP[m % 32];
   const int q = (m / 32) % 16;
   const int r = m / 512;
+  // Each step rounds to Extended; a product can pass the Extended range, a quotient by a power
+  // of ten only shrinks and underflows silently.
   if (n > 0) {
-    x = Checked(x * p, x);
-    if (q != 0) x = Checked(x * kQ[q], x);
-    if (r != 0) x = Checked(x * kR[r], x);
+    x = fpu::Multiply(x, p);
+    if (q != 0) x = fpu::Multiply(x, kQ[q]);
+    if (r != 0) x = fpu::Multiply(x, kR[r]);
   } else {
-    // A quotient by a power of ten can only shrink; it underflows silently.
-    x = x / p;
-    if (q != 0) x = x / kQ[q];
-    if (r != 0) x = x / kR[r];
+    x = fpu::Divide(x, p);
+    if (q != 0) x = fpu::Divide(x, kQ[q]);
+    if (r != 0) x = fpu::Divide(x, kR[r]);
   }
   return x;
 }

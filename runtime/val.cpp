@@ -1,11 +1,10 @@
 #include "runtime/val.h"
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "runtime/exceptions.h"
 #include "runtime/fpower10.h"
+#include "runtime/fpu.h"
 
 namespace {
 
@@ -29,9 +28,7 @@ class Digits {
       large_ = static_cast<Extended>(small_);  // exact: 64 significant bits
       extended_ = true;
     }
-    large_ = large_ * 10;
-    if (std::isinf(large_)) throw EOverflow();
-    large_ = large_ + static_cast<Extended>(d);
+    large_ = fpu::Add(fpu::Multiply(large_, 10), static_cast<Extended>(d));
   }
 
   Extended Value() const { return extended_ ? large_ : static_cast<Extended>(small_); }
