@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
 #include <QString>
-#include <QStringList>
+
+#include "runtime/ini_model.h"
+#include "runtime/text_codec.h"
 
 // An INI file held in memory: the constructor loads the whole file, reads and writes touch only
 // the copy, and UpdateFile writes the whole copy back. Freeing the object means calling
@@ -19,31 +19,24 @@ class TIniFile {
 
   // The key's value as a 32-bit integer; default_value when the section or the key is missing
   // or the value is not a number.
-  int ReadInteger(const QString& section, const QString& key, int default_value) const;
+  int ReadInteger(const QString& section, const QString& key, int default_value) const {
+    return model_.ReadInteger(section, key, default_value);
+  }
   // Sets the key in memory: its line is replaced where it is, or appended to the section, and
   // a missing section is appended to the file.
-  void WriteInteger(const QString& section, const QString& key, int value);
+  void WriteInteger(const QString& section, const QString& key, int value) {
+    model_.WriteInteger(section, key, value);
+  }
 
   // Writes the whole copy to the file, replacing it in one step so that a failure leaves the
   // previous file whole. Throws EFCreateError when the file cannot be written at all and
-  // EWriteError when writing fails part-way. A file whose text did not decode is left as it is.
+  // EWriteError when writing fails part-way. A file whose text did not decode, or that holds
+  // these bytes already, is left as it is.
   void UpdateFile();
 
  private:
-  enum class Encoding { kNone, kUtf8, kUtf16Le, kUtf16Be };
-
-  struct Section {
-    QString name;
-    QStringList lines;
-  };
-
-  void Parse(const QString& text);
-  qsizetype FindSection(const QString& name) const;
-  static qsizetype FindKey(const Section& section, const QString& key);
-  QByteArray Encode() const;
-
   QString path_;
-  Encoding encoding_ = Encoding::kNone;
+  TextEncoding encoding_ = TextEncoding::kNone;
   bool undecodable_ = false;
-  QList<Section> sections_;
+  TIniModel model_;
 };

@@ -1,7 +1,8 @@
 #include "runtime/param_str.h"
 
-#include <QFile>
 #include <QStringList>
+
+#include "runtime/file_name_codec.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ QStringList& Arguments() {
 void SetCommandLine(int argc, char** argv) {
   QStringList& arguments = Arguments();
   arguments.clear();
-  for (int i = 0; i < argc && argv[i] != nullptr; ++i) arguments.append(QFile::decodeName(argv[i]));
+  for (int i = 0; i < argc && argv[i] != nullptr; ++i) arguments.append(DecodeFileName(argv[i]));
 }
 
 QString ParamStr(int index) {

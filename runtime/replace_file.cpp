@@ -1,0 +1,194 @@
+#include "runtime/replace_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "runtime/file_descriptor.h"
+#include "runtime/file_errors.h"
+#include "runtime/file_name_codec.h"
+#include "runtime/signal_hold.h"
+
+namespace {
+
+std::function<void(const QByteArray&)>& WindowHook() {
+  static std::function<void(const QByteArray&)> hook;
+  return hook;
+}
+
+// Follows symbolic links at the last component, so that the file they point to is the one
+// replaced and the links stay. A link to a missing file leads to where that file would be.
+QByteArray ResolveLinks(const QString& path) {
+  QByteArray current = EncodeFileName(path);
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    if (hops == 40) RaiseCreateError(path, ELOOP);
+    QByteArray target(static_cast<qsizetype>(st.st_size) + 256, '\0');
+    const ssize_t length = readlink(current.constData(), target.data(), target.size());
+    if (length < 0) RaiseCreateError(path, errno);
+    target.truncate(length);
+    if (!target.startsWith('/')) {
+      const qsizetype slash = current.lastIndexOf('/');
+      if (slash >= 0) target.prepend(current.left(slash + 1));
+    }
+    current = target;
+  }
+}
+
+// Write permission as the file's mode states it: a read-only file or directory stays read-only
+// even for a process whose privileges would let it write there anyway.
+int WriteDenied(const QByteArray& path, const struct stat& st) {
+  if (faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0) return errno;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? EACCES : 0;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+  const char* p = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = write(fd, p, static_cast<size_t>(left));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += written;
+    left -= written;
+  }
+  return true;
+}
+
+// Shortened so that a long file name still leaves room for the suffix.
+QByteArray TempPrefix(const QByteArray& base) {
+  return '.' + base.left(200) + '.';
+}
+
+// The pid in "<prefix><pid>.<n>", or 0 when the name is not of that form.
+pid_t TempOwner(const QByteArray& name, const QByteArray& prefix) {
+  if (!name.startsWith(prefix)) return 0;
+  const QByteArray rest = name.mid(prefix.size());
+  const qsizetype dot = rest.indexOf('.');
+  if (dot <= 0 || dot + 1 == rest.size()) return 0;
+  for (qsizetype i = 0; i < rest.size(); ++i) {
+    if (i != dot && (rest[i] < '0' || rest[i] > '9')) return 0;
+  }
+  bool ok = false;
+  const int pid = rest.left(dot).toInt(&ok);
+  return ok ? pid : 0;
+}
+
+// Removes what an earlier write-back of this file left when its process was killed outright;
+// those of processes still running are theirs to finish.
+void RemoveStaleTempFiles(const QByteArray& dir, const QByteArray& base) {
+  DIR* entries = opendir(dir.constData());
+  if (entries == nullptr) return;
+  const QByteArray prefix = TempPrefix(base);
+  while (const dirent* entry = readdir(entries)) {
+    const QByteArray name(entry->d_name);
+    const pid_t owner = TempOwner(name, prefix);
+    if (owner <= 0 || owner == getpid()) continue;
+    if (kill(owner, 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (fstatat(dirfd(entries), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode)) {
+      continue;
+    }
+    unlinkat(dirfd(entries), name.constData(), 0);
+  }
+  closedir(entries);
+}
+
+// True when the file, opened for writing without truncating it, already holds content.
+bool HoldsAlready(const QByteArray& target, const struct stat& old, const QByteArray& content) {
+  if (old.st_size != content.size()) return false;
+  TFileDescriptor file(open(target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (file.get() < 0) return false;
+  struct stat st;
+  if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != old.st_dev ||
+      st.st_ino != old.st_ino) {
+    return false;
+  }
+  QByteArray bytes(content.size() + 1, Qt::Uninitialized);
+  qsizetype got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(file.get(), bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += n;
+  }
+  return got == content.size() && QByteArrayView(bytes).first(got) == content;
+}
+
+}  // namespace
+
+void ReplaceFile(const QString& path, const QByteArray& content) {
+  if (path.isEmpty()) RaiseCreateError(path, ENOENT);
+  const QByteArray target = ResolveLinks(path);
+  const qsizetype slash = target.lastIndexOf('/');
+  const QByteArray base = target.mid(slash + 1);
+  const QByteArray dir = slash < 0    ? QByteArray(".")
+                         : slash == 0 ? QByteArray("/")
+                                      : target.left(slash);
+  if (base.isEmpty()) RaiseCreateError(path, EISDIR);
+
+  struct stat old;
+  const bool exists = stat(target.constData(), &old) == 0;
+  if (!exists && errno != ENOENT) RaiseCreateError(path, errno);
+  if (exists) {
+    if (S_ISDIR(old.st_mode)) RaiseCreateError(path, EISDIR);
+    if (!S_ISREG(old.st_mode)) RaiseCreateError(path, EINVAL);
+    if (const int denied = WriteDenied(target, old)) RaiseCreateError(path, denied);
+  }
+  struct stat parent;
+  if (stat(dir.constData(), &parent) != 0) RaiseCreateError(path, errno);
+  if (!S_ISDIR(parent.st_mode)) RaiseCreateError(path, ENOTDIR);
+  if (const int denied = WriteDenied(dir, parent)) RaiseCreateError(path, denied);
+
+  RemoveStaleTempFiles(dir, base);
+  // Rewriting the same bytes would cost two flushes to disk for nothing.
+  if (exists && HoldsAlready(target, old, content)) return;
+
+  // Declared before the file, so that a failed temporary file is gone before a held signal acts.
+  const TSignalHold hold;
+  // Created with the mode a new file gets, so the kernel applies the umask and default ACLs.
+  QByteArray temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temp = dir + '/' + TempPrefix(base) + QByteArray::number(getpid()) + '.' +
+           QByteArray::number(attempt);
+    fd = open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt == 100)) RaiseCreateError(path, errno);
+  }
+  TFileDescriptor file(fd, temp);
+  if (exists) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // Only a privileged process may give a file away; the new copy is then ours.
+    }
+    if (fchmod(fd, old.st_mode & 07777) != 0) RaiseCreateError(path, errno);
+  }
+  if (!WriteAll(fd, content)) {
+    const int error = errno;
+    if (error == EFBIG) TSignalHold::ConsumeFileSizeSignal();
+    RaiseWriteError(path, error);
+  }
+  if (fsync(fd) != 0 || file.Close() != 0) RaiseWriteError(path, errno);
+  if (const auto& hook = WindowHook()) hook(temp);
+  if (rename(temp.constData(), target.constData()) != 0) RaiseCreateError(path, errno);
+  file.Keep();
+
+  const int dir_fd = open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    fsync(dir_fd);
+    close(dir_fd);
+  }
+}
+
+void SetReplaceFileWindowHook(std::function<void(const QByteArray& temp_path)> hook) {
+  WindowHook() = std::move(hook);
+}
