@@ -2,14 +2,25 @@
 
 #include <pthread.h>
 
-#include <csignal>
+#include <atomic>
 
 namespace {
 
-volatile std::sig_atomic_t caught[NSIG];
+std::atomic<bool> holding{false};
+std::atomic<bool> caught[NSIG];
 
+static_assert(std::atomic<bool>::is_always_lock_free, "used in a signal handler");
+
+// Runs on whichever thread the kernel chose. Once the hold has ended, a signal noted too late
+// for the release to see it acts here, with the default action it had.
 void Note(int signal) {
-  caught[signal] = 1;
+  caught[signal] = true;
+  if (!holding) {
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
+  }
 }
 
 }  // namespace
@@ -24,8 +35,9 @@ TSignalHold::TSignalHold() {
   note.sa_handler = Note;
   note.sa_flags = SA_RESTART;
   sigfillset(&note.sa_mask);
+  holding = true;
   for (int i = 0; i < kCount; ++i) {
-    caught[kSignals[i]] = 0;
+    caught[kSignals[i]] = false;
     if (sigaction(kSignals[i], nullptr, &saved_actions_[i]) != 0) continue;
     // Ignored signals and the program's own handlers are left as they are.
     if ((saved_actions_[i].sa_flags & SA_SIGINFO) != 0 ||
@@ -37,11 +49,12 @@ TSignalHold::TSignalHold() {
 }
 
 TSignalHold::~TSignalHold() {
+  holding = false;
   for (int i = 0; i < kCount; ++i) {
     if (!replaced_[i]) continue;
     sigaction(kSignals[i], &saved_actions_[i], nullptr);
     // Pending on this thread, which still blocks it, until the mask is restored below.
-    if (caught[kSignals[i]] != 0) raise(kSignals[i]);
+    if (caught[kSignals[i]]) raise(kSignals[i]);
   }
   pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
 }
