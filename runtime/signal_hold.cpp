@@ -40,8 +40,7 @@ TSignalHold::TSignalHold() {
     caught[kSignals[i]] = false;
     if (sigaction(kSignals[i], nullptr, &saved_actions_[i]) != 0) continue;
     // Ignored signals and the program's own handlers are left as they are.
-    if ((saved_actions_[i].sa_flags & SA_SIGINFO) != 0 ||
-        saved_actions_[i].sa_handler != SIG_DFL) {
+    if ((saved_actions_[i].sa_flags & SA_SIGINFO) != 0 || saved_actions_[i].sa_handler != SIG_DFL) {
       continue;
     }
     replaced_[i] = sigaction(kSignals[i], &note, nullptr) == 0;

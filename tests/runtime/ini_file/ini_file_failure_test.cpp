@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "runtime/exceptions.h"
+#include "runtime/file_name_codec.h"
 #include "runtime/ini_file.h"
 #include "tests/runtime/ini_file/ini_test_dir.h"
 
@@ -46,9 +47,11 @@ class IniFileFailureTest : public IniTestDir {
  protected:
   // The write-back fails with class_name and a message naming the path and reason, and leaves
   // every file in the directory as it was.
-  void ExpectWriteBackFails(const QString& path, const char* class_name, int reason) {
+  // Unless changed is false, the copy in memory differs from the file.
+  void ExpectWriteBackFails(const QString& path, const char* class_name, int reason,
+                            bool changed = true) {
     TIniFile ini(path);
-    ini.WriteInteger("Form", "X", 12345);
+    if (changed) ini.WriteInteger("Form", "X", 12345);
     const auto before = Snapshot();
     const auto failure = Capture([&] { ini.UpdateFile(); });
     ASSERT_TRUE(failure.has_value());
@@ -73,6 +76,22 @@ TEST_F(IniFileFailureTest, MissingFileInReadOnlyDirectory) {
   ExpectWriteBackFails(Path("ro/settings.ini"), "EFCreateError", EACCES);
 }
 
+// Leaving a file that holds these bytes already alone must not let a write-back that could
+// not have been done pass.
+TEST_F(IniFileFailureTest, ReadOnlyUnchangedFile) {
+  const QString path = Path("settings.ini");
+  WriteBytes(path, kBom + "[Form]\nX=1\n\n");
+  SetMode(path, 0444);
+  ExpectWriteBackFails(path, "EFCreateError", EACCES, false);
+}
+
+TEST_F(IniFileFailureTest, UnchangedFileInReadOnlyDirectory) {
+  MakeDir(Path("ro"));
+  WriteBytes(Path("ro/settings.ini"), kBom);
+  SetMode(Path("ro"), 0555);
+  ExpectWriteBackFails(Path("ro/settings.ini"), "EFCreateError", EACCES, false);
+}
+
 TEST_F(IniFileFailureTest, DirectoryAtThePath) {
   MakeDir(Path("settings.ini"));
   EXPECT_EQ(TIniFile(Path("settings.ini")).ReadInteger("Form", "W", 320), 320);
@@ -93,6 +112,21 @@ TEST_F(IniFileFailureTest, RelativePathIsNamedInFull) {
   ASSERT_TRUE(failure.has_value());
   EXPECT_TRUE(failure->message.contains("\"" + FullPath(Path("settings.ini")) + "\""))
       << failure->message.toStdString();
+}
+
+// The working directory's name as the system has it, not as the locale would read it.
+TEST_F(IniFileFailureTest, RelativePathInADirectoryThatIsNotUtf8IsNamedByItsBytes) {
+  const QByteArray dir = QFile::encodeName(Path("")) + "w\xFF";
+  ASSERT_EQ(mkdir(dir.constData(), 0755), 0);
+  ASSERT_EQ(mkdir((dir + "/settings.ini").constData(), 0755), 0);
+  const QString saved = QDir::currentPath();
+  ASSERT_EQ(chdir(dir.constData()), 0);
+  TIniFile ini("./settings.ini");
+  const auto failure = Capture([&] { ini.UpdateFile(); });
+  QDir::setCurrent(saved);
+  ASSERT_TRUE(failure.has_value());
+  const QString named = failure->message.section(u'"', 1, 1);
+  EXPECT_EQ(EncodeFileName(named), dir + "/settings.ini") << failure->message.toStdString();
 }
 
 TEST_F(IniFileFailureTest, FileLockedByAnotherProcess) {

@@ -2,8 +2,7 @@
 
 #include <climits>
 
-#include "runtime/ini_file.h"
-#include "tests/runtime/ini_file/ini_test_dir.h"
+#include "runtime/ini_model.h"
 
 namespace {
 
@@ -19,12 +18,12 @@ void PrintTo(const ValueCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class ReadIntegerTest : public IniTestDir, public ::testing::WithParamInterface<ValueCase> {
+// On the text alone: the file around it is not the point here.
+class ReadIntegerTest : public ::testing::TestWithParam<ValueCase> {
  protected:
-  int Read(const QByteArray& value) {
-    const QString path = Path("settings.ini");
-    WriteBytes(path, "[Form]\nV=" + value + "\n");
-    return TIniFile(path).ReadInteger("Form", "V", kDefault);
+  static int Read(const QByteArray& value) {
+    return TIniModel::Parse(QString::fromUtf8("[Form]\nV=" + value + "\n"))
+        .ReadInteger("Form", "V", kDefault);
   }
 };
 
@@ -65,9 +64,7 @@ TEST_F(ReadIntegerTest, HugeValuesAreReadInOnePass) {
 }
 
 TEST_F(ReadIntegerTest, MissingSectionOrKeyGivesTheDefault) {
-  const QString path = Path("settings.ini");
-  WriteBytes(path, "[Form]\nX=1\n");
-  const TIniFile ini(path);
+  const TIniModel ini = TIniModel::Parse(u"[Form]\nX=1\n");
   EXPECT_EQ(ini.ReadInteger("Other", "X", kDefault), kDefault);
   EXPECT_EQ(ini.ReadInteger("Form", "Y", kDefault), kDefault);
   EXPECT_EQ(ini.ReadInteger("Form", "X=1", kDefault), kDefault);

@@ -2,16 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
+#include <vector>
 
 #include "runtime/change_file_ext.h"
 #include "runtime/param_str.h"
 #include "tests/runtime/ini_file/ini_test_dir.h"
 
 namespace {
+
+// Here rather than the fixture's, which another file defines: the table below is built while
+// the program starts.
+const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
 QByteArray Utf16(const QString& text, bool big_endian) {
   QByteArray bytes;
@@ -96,22 +105,103 @@ TEST_F(IniFileTest, LowerCaseSectionWithCrLfIsNormalisedThenUpdatedInPlace) {
   EXPECT_EQ(ReadBytes(path_), kBom + "[form]\nX=7\nY=8\nW=300\nH=200\n\n");
 }
 
-TEST_F(IniFileTest, WriteBackDropsWhatIsNotStoredAndKeepsTheRest) {
-  WriteBytes(path_,
-             "before=1\r\n"
-             "; comment\n"
-             "\n"
-             "[ Form ]  \n"
-             "  X =  5 \t\n"
-             "\t; indented comment\n"
-             "Note\n"
-             "[Other]\n"
-             "kEy = some value\n"
-             "   plain line   \n");
-  EXPECT_EQ(LoadAndWriteBack(), kBom +
-                                    "[Form]\nX=5\nNote\n\n"
-                                    "[Other]\nkEy=some value\nplain line\n\n");
+// What a file holds before and after one load, the reads and writes between them, and the
+// write-back.
+struct Read {
+  const char* section;
+  const char* key;
+  int default_value;
+  int expected;
+};
+
+struct Write {
+  const char* section;
+  const char* key;
+  int value;
+};
+
+struct WriteBack {
+  const char* name;
+  QByteArray before;
+  std::vector<Read> reads;
+  std::vector<Write> writes;
+  QByteArray after;
+};
+
+void PrintTo(const WriteBack& c, std::ostream* os) {
+  *os << c.name;
 }
+
+class IniFileWriteBackTest : public IniFileTest, public ::testing::WithParamInterface<WriteBack> {};
+
+TEST_P(IniFileWriteBackTest, ReadsThenWritesBackTheNormalisedFile) {
+  const WriteBack& c = GetParam();
+  WriteBytes(path_, c.before);
+  TIniFile ini(path_);
+  for (const Read& r : c.reads) {
+    EXPECT_EQ(ini.ReadInteger(r.section, r.key, r.default_value), r.expected)
+        << "[" << r.section << "] " << r.key;
+  }
+  for (const Write& w : c.writes) ini.WriteInteger(w.section, w.key, w.value);
+  ini.UpdateFile();
+  EXPECT_EQ(ReadBytes(path_), c.after);
+  EXPECT_EQ(Snapshot().keys(), QStringList{"settings.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniFileWriteBackTest,
+    ::testing::Values(WriteBack{"DropsWhatIsNotStoredAndKeepsTheRest",
+                                "before=1\r\n"
+                                "; comment\n"
+                                "\n"
+                                "[ Form ]  \n"
+                                "  X =  5 \t\n"
+                                "\t; indented comment\n"
+                                "Note\n"
+                                "[Other]\n"
+                                "kEy = some value\n"
+                                "   plain line   \n",
+                                {},
+                                {},
+                                kUtf8Bom + "[Form]\nX=5\nNote\n\n"
+                                           "[Other]\nkEy=some value\nplain line\n\n"},
+                      WriteBack{"TwoFormSectionsFirstIsReadAndUpdatedBothAreKept",
+                                "[Form]\nX=1\n[FORM]\nX=2\nY=3\n",
+                                {{"form", "x", 0, 1}, {"Form", "Y", -1, -1}},
+                                {{"Form", "X", 10}, {"Form", "Y", 20}},
+                                kUtf8Bom + "[Form]\nX=10\nY=20\n\n[FORM]\nX=2\nY=3\n\n"},
+                      WriteBack{"DuplicateKeysFirstIsReadAndReplaced",
+                                "[Form]\nX=1\nx=2\n",
+                                {{"Form", "X", 0, 1}},
+                                {{"Form", "x", 9}},
+                                kUtf8Bom + "[Form]\nx=9\nx=2\n\n"},
+                      WriteBack{"LineWithoutEqualsIsNeverAKey",
+                                "[Form]\nX\nY=2\n",
+                                {{"Form", "X", 42, 42}},
+                                {{"Form", "X", 7}},
+                                kUtf8Bom + "[Form]\nX\nY=2\nX=7\n\n"},
+                      WriteBack{"MissingSectionIsAppendedAtTheEndAsSpelled",
+                                "[Other]\na=1\n",
+                                {},
+                                {{"Form", "X", -5}},
+                                kUtf8Bom + "[Other]\na=1\n\n[Form]\nX=-5\n\n"},
+                      WriteBack{"NulEndsTheText",
+                                QByteArray("[Form]\nX=1\nY=2\0\nW=3\n", 20),
+                                {{"Form", "Y", 0, 2}, {"Form", "W", 320, 320}},
+                                {},
+                                kUtf8Bom + "[Form]\nX=1\nY=2\n\n"},
+                      WriteBack{"Utf8WithoutByteOrderMarkGainsOne",
+                                QStringLiteral("[Fenêtre]\n名前=電卓 😀\n\n").toUtf8(),
+                                {},
+                                {},
+                                kUtf8Bom + QStringLiteral("[Fenêtre]\n名前=電卓 😀\n\n").toUtf8()},
+                      WriteBack{"Utf16OddLastByteIsDropped",
+                                "\xFF\xFE" + Utf16("[Form]\nX=1\n", false) + "A",
+                                {},
+                                {},
+                                "\xFF\xFE" + Utf16("[Form]\nX=1\n\n", false)},
+                      WriteBack{"EmptyFileGainsTheByteOrderMark", "", {}, {}, kUtf8Bom}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, LineEndsAreCrLfCrOrLf) {
   WriteBytes(path_, "[Form]\rX=1\r\n\r\nY=2\n\rW=3");
@@ -123,62 +213,10 @@ TEST_F(IniFileTest, LineEndsAreCrLfCrOrLf) {
   EXPECT_EQ(g.h, 240);
 }
 
-TEST_F(IniFileTest, TwoFormSectionsFirstIsReadAndUpdatedBothAreKept) {
-  WriteBytes(path_, "[Form]\nX=1\n[FORM]\nX=2\nY=3\n");
-  TIniFile ini(path_);
-  EXPECT_EQ(ini.ReadInteger("form", "x", 0), 1);
-  EXPECT_EQ(ini.ReadInteger("Form", "Y", -1), -1);
-  ini.WriteInteger("Form", "X", 10);
-  ini.WriteInteger("Form", "Y", 20);
-  ini.UpdateFile();
-  EXPECT_EQ(ReadBytes(path_), kBom + "[Form]\nX=10\nY=20\n\n[FORM]\nX=2\nY=3\n\n");
-}
-
-TEST_F(IniFileTest, DuplicateKeysFirstIsReadAndReplaced) {
-  WriteBytes(path_, "[Form]\nX=1\nx=2\n");
-  TIniFile ini(path_);
-  EXPECT_EQ(ini.ReadInteger("Form", "X", 0), 1);
-  ini.WriteInteger("Form", "x", 9);
-  ini.UpdateFile();
-  EXPECT_EQ(ReadBytes(path_), kBom + "[Form]\nx=9\nx=2\n\n");
-}
-
-TEST_F(IniFileTest, LineWithoutEqualsIsNeverAKey) {
-  WriteBytes(path_, "[Form]\nX\nY=2\n");
-  TIniFile ini(path_);
-  EXPECT_EQ(ini.ReadInteger("Form", "X", 42), 42);
-  ini.WriteInteger("Form", "X", 7);
-  ini.UpdateFile();
-  EXPECT_EQ(ReadBytes(path_), kBom + "[Form]\nX\nY=2\nX=7\n\n");
-}
-
-TEST_F(IniFileTest, MissingSectionIsAppendedAtTheEndAsSpelled) {
-  WriteBytes(path_, "[Other]\na=1\n");
-  TIniFile ini(path_);
-  ini.WriteInteger("Form", "X", -5);
-  ini.UpdateFile();
-  EXPECT_EQ(ReadBytes(path_), kBom + "[Other]\na=1\n\n[Form]\nX=-5\n\n");
-}
-
-TEST_F(IniFileTest, NulEndsTheText) {
-  WriteBytes(path_, QByteArray("[Form]\nX=1\nY=2\0\nW=3\n", 20));
-  TIniFile ini(path_);
-  EXPECT_EQ(ini.ReadInteger("Form", "Y", 0), 2);
-  EXPECT_EQ(ini.ReadInteger("Form", "W", 320), 320);
-  ini.UpdateFile();
-  EXPECT_EQ(ReadBytes(path_), kBom + "[Form]\nX=1\nY=2\n\n");
-}
-
 TEST_F(IniFileTest, NonAsciiNamesMatchWithoutRegardToCase) {
   WriteBytes(path_, kBom + "[Ärger]\nschlüssel=3\n");
   TIniFile ini(path_);
   EXPECT_EQ(ini.ReadInteger(QStringLiteral("äRGER"), QStringLiteral("SCHLÜSSEL"), 0), 3);
-}
-
-TEST_F(IniFileTest, Utf8WithoutByteOrderMarkGainsOne) {
-  const QByteArray text = QStringLiteral("[Fenêtre]\n名前=電卓 😀\n\n").toUtf8();
-  WriteBytes(path_, text);
-  EXPECT_EQ(LoadAndWriteBack(), kBom + text);
 }
 
 class IniFileUtf16Test : public IniFileTest, public ::testing::WithParamInterface<bool> {};
@@ -198,11 +236,6 @@ TEST_P(IniFileUtf16Test, StaysUtf16WithItsByteOrderMark) {
 INSTANTIATE_TEST_SUITE_P(Endianness, IniFileUtf16Test, ::testing::Bool(), [](const auto& info) {
   return info.param ? "BigEndian" : "LittleEndian";
 });
-
-TEST_F(IniFileTest, Utf16OddLastByteIsDropped) {
-  WriteBytes(path_, "\xFF\xFE" + Utf16("[Form]\nX=1\n", false) + "A");
-  EXPECT_EQ(LoadAndWriteBack(), "\xFF\xFE" + Utf16("[Form]\nX=1\n\n", false));
-}
 
 struct BadUtf8 {
   const char* name;
@@ -238,11 +271,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadUtf8{"TruncatedAtEnd", "[Form]\nX=5\n\xE2\x82"},
                       BadUtf8{"AfterByteOrderMark", "\xEF\xBB\xBF[Form]\nX=5\n\xFE"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(IniFileTest, EmptyFileGainsTheByteOrderMark) {
-  WriteBytes(path_, "");
-  EXPECT_EQ(LoadAndWriteBack(), kBom);
-}
 
 TEST_F(IniFileTest, SymbolicLinkIsWrittenThroughToItsTarget) {
   const QString target = Path("real.ini");
@@ -292,6 +320,91 @@ TEST_F(IniFileTest, RelativeArgvZeroIsResolvedAgainstTheWorkingDirectory) {
   }
   QDir::setCurrent(saved);
   EXPECT_EQ(ReadBytes(Path("bin/example.ini")), kBom + "[Form]\nX=3\n\n");
+}
+
+// Raw names, as a directory listing that decodes them could not tell them apart.
+QList<QByteArray> RawEntries(const QByteArray& dir) {
+  QList<QByteArray> names;
+  DIR* d = opendir(dir.constData());
+  if (d == nullptr) return names;
+  while (const dirent* e = readdir(d)) {
+    const QByteArray name(e->d_name);
+    if (name != "." && name != "..") names.append(name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+QByteArray ReadRaw(const QByteArray& path) {
+  QByteArray bytes;
+  const int fd = open(path.constData(), O_RDONLY);
+  if (fd < 0) return "(no file)";
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  close(fd);
+  return bytes;
+}
+
+TEST_F(IniFileTest, ArgvZeroThatIsNotUtf8NamesTheFileByItsExactBytes) {
+  const QByteArray dir = QFile::encodeName(Path("")) + "d\xFF";
+  ASSERT_EQ(mkdir(dir.constData(), 0755), 0);
+  QByteArray arg0 = dir + "/calc\xFE";
+  char* argv[] = {arg0.data(), nullptr};
+  SetCommandLine(1, argv);
+  const QString ini_path = ChangeFileExt(ParamStr(0), ".ini");
+  {
+    TIniFile ini(ini_path);
+    ini.WriteInteger("Form", "X", 3);
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(RawEntries(dir), QList<QByteArray>{"calc\xFE.ini"});
+  EXPECT_EQ(ReadRaw(dir + "/calc\xFE.ini"), kUtf8Bom + "[Form]\nX=3\n\n");
+  EXPECT_EQ(TIniFile(ini_path).ReadInteger("Form", "X", 0), 3);
+}
+
+struct FileId {
+  dev_t device;
+  ino_t inode;
+  timespec modified;
+};
+
+FileId Identify(const QString& path) {
+  struct stat st = {};
+  EXPECT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+  return {st.st_dev, st.st_ino, st.st_mtim};
+}
+
+// A start-up that reads the file and a close that writes the values it holds: the file is
+// left as it was, not even touched.
+TEST_F(IniFileTest, UnchangedFileKeepsItsInodeAndModificationTime) {
+  const QByteArray normalised = kUtf8Bom + "[Form]\nX=1\nY=2\nW=320\nH=240\n\n";
+  WriteBytes(path_, normalised);
+  // Back-dated, so that a rewrite shows even where time stamps are coarse.
+  const timespec past[2] = {{946684800, 0}, {946684800, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path_).constData(), past, 0), 0);
+  const FileId before = Identify(path_);
+
+  LoadAndWriteBack();
+  TIniFile ini(path_);
+  WriteGeometry(ini, ReadGeometry(ini));
+  ini.UpdateFile();
+
+  const FileId after = Identify(path_);
+  EXPECT_EQ(after.device, before.device);
+  EXPECT_EQ(after.inode, before.inode);
+  EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
+  EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
+  EXPECT_EQ(ReadBytes(path_), normalised);
+}
+
+// Same size, other bytes: compared by content, not by length.
+TEST_F(IniFileTest, ChangedValueOfTheSameLengthIsWritten) {
+  WriteBytes(path_, kUtf8Bom + "[Form]\nX=1\n\n");
+  TIniFile ini(path_);
+  ini.WriteInteger("Form", "X", 2);
+  ini.UpdateFile();
+  EXPECT_EQ(ReadBytes(path_), kUtf8Bom + "[Form]\nX=2\n\n");
 }
 
 }  // namespace
