@@ -1,4 +1,7 @@
 // The window's geometry in the settings file beside the executable, over whole runs.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -101,6 +104,11 @@ void PrintTo(const Unwritable& c, std::ostream* os) {
 class StartFailureTest : public LifecycleTest, public ::testing::WithParamInterface<Unwritable> {
  public:
   void MakeIniADirectory() { ASSERT_TRUE(QDir().mkdir(IniPath())); }
+  // Holds what the start-up would write back, so that only the permission stops it.
+  void MakeIniReadOnlyAndUnchanged() {
+    WriteIni(kBom);
+    ASSERT_TRUE(QFile::setPermissions(IniPath(), QFile::ReadOwner | QFile::ReadGroup));
+  }
   void MakeDirReadOnly() {
     ASSERT_TRUE(QFile::setPermissions(Dir(), QFile::ReadOwner | QFile::ExeOwner));
     if (access(QFile::encodeName(Dir()).constData(), W_OK) == 0) {
@@ -134,7 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
         Unwritable{"PathIsADirectory",
                    [](LifecycleTest& t) { static_cast<StartFailureTest&>(t).MakeIniADirectory(); }},
         Unwritable{"ReadOnlyDirectory",
-                   [](LifecycleTest& t) { static_cast<StartFailureTest&>(t).MakeDirReadOnly(); }}),
+                   [](LifecycleTest& t) { static_cast<StartFailureTest&>(t).MakeDirReadOnly(); }},
+        Unwritable{"ReadOnlyUnchangedFile",
+                   [](LifecycleTest& t) {
+                     static_cast<StartFailureTest&>(t).MakeIniReadOnlyAndUnchanged();
+                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LifecycleTest, AFailedSaveAtCloseIsReportedAndEndsTheProgramWithStatusOne) {
@@ -148,6 +160,78 @@ TEST_F(LifecycleTest, AFailedSaveAtCloseIsReportedAndEndsTheProgramWithStatusOne
   EXPECT_TRUE(messages[0].endsWith(u'.'));
   EXPECT_EQ(trace.back(), "close");
   EXPECT_EQ(ExitCode, 1);
+}
+
+struct FileId {
+  ino_t inode;
+  timespec modified;
+};
+
+FileId Identify(const QString& path) {
+  struct stat st = {};
+  EXPECT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+  return {st.st_ino, st.st_mtim};
+}
+
+// A start and a close that find the file holding what they would write leave it untouched.
+TEST_F(LifecycleTest, AnUnchangedFileKeepsItsInodeAndModificationTime) {
+  const QByteArray stored = kBom + "[Form]\nX=100\nY=80\nW=400\nH=300\n\n";
+  WriteIni(stored);
+  // Back-dated, so that a rewrite shows even where time stamps are coarse.
+  const timespec past[2] = {{946684800, 0}, {946684800, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(IniPath()).constData(), past, 0), 0);
+  const FileId before = Identify(IniPath());
+  FileId atStart = {};
+  RunProgram([&](TForm1&) { atStart = Identify(IniPath()); });
+  const FileId after = Identify(IniPath());
+  EXPECT_EQ(ReadIni(), stored);
+  for (const FileId& id : {atStart, after}) {
+    EXPECT_EQ(id.inode, before.inode);
+    EXPECT_EQ(id.modified.tv_sec, before.modified.tv_sec);
+    EXPECT_EQ(id.modified.tv_nsec, before.modified.tv_nsec);
+  }
+  EXPECT_EQ(ExitCode, 0);
+}
+
+QByteArray ReadRaw(const QByteArray& path) {
+  QByteArray bytes;
+  const int fd = open(path.constData(), O_RDONLY);
+  if (fd < 0) return "(no file)";
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  close(fd);
+  return bytes;
+}
+
+QList<QByteArray> RawEntries(const QByteArray& dir) {
+  QList<QByteArray> names;
+  DIR* d = opendir(dir.constData());
+  if (d == nullptr) return names;
+  while (const dirent* e = readdir(d)) {
+    const QByteArray name(e->d_name);
+    if (name != "." && name != "..") names.append(name);
+  }
+  closedir(d);
+  return names;
+}
+
+// Started as <dir>/d\xFF/calc\xFE: the file is that path's bytes with the extension changed.
+TEST_F(LifecycleTest, AProgramPathThatIsNotUtf8KeepsItsBytesInTheFileName) {
+  const QByteArray dir = QFile::encodeName(Dir()) + "/d\xFF";
+  ASSERT_EQ(mkdir(dir.constData(), 0755), 0);
+  QByteArray program = dir + "/calc\xFE";
+  char* argv[] = {program.data(), nullptr};
+  SetCommandLine(1, argv);
+  QByteArray atStart;
+  RunProgram([&](TForm1& form) {
+    atStart = ReadRaw(dir + "/calc\xFE.ini");
+    form.SetLeft(7);
+  });
+  EXPECT_EQ(ExitCode, 0);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(atStart, kBom);
+  EXPECT_TRUE(ReadRaw(dir + "/calc\xFE.ini").startsWith(kBom + "[Form]\nX=7\n"));
+  EXPECT_EQ(RawEntries(dir), QList<QByteArray>{"calc\xFE.ini"});
 }
 
 }  // namespace
