@@ -1,5 +1,6 @@
 #include "calculator/unit1.h"
 
+#include "calculator/sdbl.h"
 #include "resources/tform1.h"
 #include "runtime/change_file_ext.h"
 #include "runtime/exceptions.h"
@@ -9,7 +10,6 @@
 #include "runtime/ini_file.h"
 #include "runtime/param_str.h"
 #include "runtime/strings.h"
-#include "runtime/val.h"
 
 TForm1* Form1 = nullptr;
 
@@ -261,13 +261,4 @@ void TForm1::CalcDisp() {
   Edit1->SetText(FloatToStr(vari));
   Label1->SetText(Label1->Text() + FloatToStr(vari));
   prev = b;
-}
-
-double SDbl(const QString& s) {
-  if (s.isEmpty()) return 0.0;
-  const TValResult r = Val(s);
-  // Rounded before the error position is looked at: digits beyond the Double range overflow
-  // even in a malformed text.
-  const double d = fpu::ToDouble(r.Value);
-  return r.ErrorPos == 0 ? d : 0.0;
 }

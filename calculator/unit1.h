@@ -87,7 +87,3 @@ class TForm1 : public TForm {
 
 // The one calculator window, once the application has made it.
 extern TForm1* Form1;
-
-// The display text read as a Double: malformed text reads as +0; a number beyond the Double
-// range raises EOverflow.
-double SDbl(const QString& s);

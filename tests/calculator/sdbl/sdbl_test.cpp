@@ -6,7 +6,7 @@
 #include <limits>
 #include <random>
 
-#include "calculator/unit1.h"
+#include "calculator/sdbl.h"
 #include "runtime/exceptions.h"
 #include "runtime/float_to_str.h"
 
