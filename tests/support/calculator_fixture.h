@@ -13,10 +13,7 @@
 #include "framework/create_form.h"
 #include "framework/show_message.h"
 #include "tests/support/captured_messages.h"
-
-inline std::ostream& operator<<(std::ostream& os, const QString& s) {
-  return os << '"' << s.toStdString() << '"';
-}
+#include "tests/support/printers.h"
 
 // A shown calculator window whose keys are clicked like a user would, with the reports of
 // escaping exceptions captured instead of shown.
@@ -79,7 +76,7 @@ class CalculatorTest : public ::testing::Test {
   // The state by the names the state table uses, "?" for a combination that must not occur.
   char State() const {
     const bool f1 = form->Flg1(), f2 = form->Flg2(), f3 = form->Flg3();
-    const bool op = form->Func() != 0;
+    const bool op = form->Func() != TForm1::kNoOperator;
     if (!f1 && !f2 && !f3 && !op) return 'A';
     if (f1 && f2 && !f3 && op) return 'B';
     if (f1 && !f2 && !f3 && op) return 'C';
@@ -92,7 +89,8 @@ class CalculatorTest : public ::testing::Test {
   // Invariants 1 to 3 of the state.
   ::testing::AssertionResult InvariantsHold() const {
     const int func = form->Func();
-    if (func < 0 || func > 4) return ::testing::AssertionFailure() << "func " << func;
+    if (func < TForm1::kNoOperator || func > TForm1::kDivide)
+      return ::testing::AssertionFailure() << "func " << func;
     if (form->Flg1() != (func != 0)) return ::testing::AssertionFailure() << "flg1 vs func";
     if (form->Flg3() && !form->Flg2()) return ::testing::AssertionFailure() << "flg3 without flg2";
     return ::testing::AssertionSuccess();

@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "tests/calculator/form/calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "runtime/format_settings.h"
-#include "tests/calculator/form/calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ TEST_F(CalculatorTest, ANewCalculationKeepsAccumulatorOperandAndExpression) {
 TEST_F(CalculatorTest, ASignedFirstOperandIsStored) {
   Keys("-5*");
   EXPECT_EQ(form->Vari(), -5.0);
-  EXPECT_EQ(form->Func(), 3);
+  EXPECT_EQ(form->Func(), TForm1::kMultiply);
 }
 
 TEST_F(CalculatorTest, AFailedDivisionStoresPlusZeroAndKeepsItsOperand) {

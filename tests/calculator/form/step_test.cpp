@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/calculator/form/calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
 
 namespace {
 
@@ -81,7 +81,8 @@ TEST_F(CalculatorTest, AFailedStepKeepsAccumulatorAndOperandAndFailsAgain) {
   EXPECT_EQ(form->Vari(), 1e200);
   EXPECT_EQ(form->Prev(), 3.0);
   Keys("+");
-  EXPECT_EQ(form->Func(), 3) << "the operator key stops before replacing the operator";
+  EXPECT_EQ(form->Func(), TForm1::kMultiply)
+      << "the operator key stops before replacing the operator";
   EXPECT_EQ(State(), 'C');
   EXPECT_EQ(messages, std::vector<QString>(2, Overflow()));
   EditDisplay(QStringLiteral("2"));
