@@ -15,6 +15,38 @@
 #include "tests/support/captured_messages.h"
 #include "tests/support/printers.h"
 
+// Keys or a display text spelled as a test name, which takes letters and digits only: "2+3=="
+// becomes 2Plus3EqEq, a character with no name its code, as in UFF0D.
+inline std::string TestName(const char* utf8) {
+  std::string name;
+  for (QChar c : QString::fromUtf8(utf8)) {
+    const char16_t u = c.unicode();
+    if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')) {
+      name += static_cast<char>(u);
+    } else if (u == u'+') {
+      name += "Plus";
+    } else if (u == u'-') {
+      name += "Minus";
+    } else if (u == u'*') {
+      name += "Times";
+    } else if (u == u'/') {
+      name += "Div";
+    } else if (u == u'=') {
+      name += "Eq";
+    } else if (u == u'.') {
+      name += "Pt";
+    } else if (u == u',') {
+      name += "Comma";
+    } else if (u == u' ') {
+      name += "Space";
+    } else {
+      name += 'U';
+      name += QString::number(u, 16).toUpper().toStdString();
+    }
+  }
+  return name;
+}
+
 // A shown calculator window whose keys are clicked like a user would, with the reports of
 // escaping exceptions captured instead of shown.
 class CalculatorTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "tests/support/calculator_fixture.h"
 
@@ -19,6 +20,18 @@ struct StepRow {
 
 void PrintTo(const StepRow& r, std::ostream* os) {
   *os << r.left << ' ' << r.op << ' ' << r.right;
+}
+
+// A row by its operands and operator: 1E300_Div_1EMinus10.
+std::string StepRowName(const ::testing::TestParamInfo<StepRow>& info) {
+  const StepRow& r = info.param;
+  const char op[] = {r.op, '\0'};
+  std::string name = TestName(r.left);
+  name += '_';
+  name += TestName(op);
+  name += '_';
+  name += TestName(r.right);
+  return name;
 }
 
 class StepTest : public CalculatorTest, public ::testing::WithParamInterface<StepRow> {
@@ -70,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"0", '*', "1E5120", "0 × INF = ", "1E5120", "不正な浮動小数点数演算命令."},
         // A right operand beyond the range fails before anything is written.
         {"5", '+', "1E400", "", "1E400", "浮動小数点数のオーバーフロー."},
-    }));
+    }),
+    StepRowName);
 
 TEST_F(CalculatorTest, AFailedStepKeepsAccumulatorAndOperandAndFailsAgain) {
   Keys("2+3=1");
