@@ -1,5 +1,6 @@
 #include "calculator/unit1.h"
 
+#include "calculator/sdbl.h"
 #include "resources/tform1.h"
 #include "runtime/change_file_ext.h"
 #include "runtime/exceptions.h"
@@ -9,7 +10,6 @@
 #include "runtime/ini_file.h"
 #include "runtime/param_str.h"
 #include "runtime/strings.h"
-#include "runtime/val.h"
 
 TForm1* Form1 = nullptr;
 
@@ -66,7 +66,7 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   flg1 = false;
   flg2 = false;
   flg3 = false;
-  func = 0;
+  func = kNoOperator;
 }
 
 void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
@@ -148,7 +148,7 @@ void TForm1::BeginEntry() {
     flg2 = false;
   }
   if (flg3) {
-    func = 0;
+    func = kNoOperator;
     flg1 = false;
     flg3 = false;
   }
@@ -166,19 +166,19 @@ void TForm1::Button14Click(TObject* /*Sender*/) {
 }
 
 void TForm1::Button16Click(TObject* /*Sender*/) {
-  OperatorKey(1, QStringLiteral("+"));
+  OperatorKey(kAdd, QStringLiteral("+"));
 }
 
 void TForm1::Button12Click(TObject* /*Sender*/) {
-  OperatorKey(2, QStringLiteral("-"));
+  OperatorKey(kSubtract, QStringLiteral("-"));
 }
 
 void TForm1::Button8Click(TObject* /*Sender*/) {
-  OperatorKey(3, QString());
+  OperatorKey(kMultiply, QString());
 }
 
 void TForm1::Button4Click(TObject* /*Sender*/) {
-  OperatorKey(4, QString());
+  OperatorKey(kDivide, QString());
 }
 
 void TForm1::OperatorKey(int c, const QString& sign) {
@@ -226,7 +226,7 @@ void TForm1::Button15Click(TObject* /*Sender*/) {
 }
 
 void TForm1::CalcDisp() {
-  if (func < 1) return;
+  if (func < kAdd) return;  // no operator pending
   const double b = SDbl(Edit1->Text());
   const auto expression = [&](const QString& op) {
     Label1->SetText(FloatToStr(vari) + op + FloatToStr(b) + QStringLiteral(" = "));
@@ -234,19 +234,19 @@ void TForm1::CalcDisp() {
   // Each result is rounded twice, to Extended and then to Double. A failed sum, difference or
   // product stores nothing and leaves the step with its error.
   switch (func) {
-    case 1:
+    case kAdd:
       expression(QStringLiteral(" + "));
       vari = fpu::ToDouble(fpu::Add(vari, b));
       break;
-    case 2:
+    case kSubtract:
       expression(QStringLiteral(" - "));
       vari = fpu::ToDouble(fpu::Subtract(vari, b));
       break;
-    case 3:
+    case kMultiply:
       expression(QStringLiteral(" \u00D7 "));
       vari = fpu::ToDouble(fpu::Multiply(vari, b));
       break;
-    case 4:
+    case kDivide:
       expression(QStringLiteral(" \u00F7 "));
       // A division that fails, by zero, zero by zero or beyond the range, yields 0.
       try {
@@ -261,13 +261,4 @@ void TForm1::CalcDisp() {
   Edit1->SetText(FloatToStr(vari));
   Label1->SetText(Label1->Text() + FloatToStr(vari));
   prev = b;
-}
-
-double SDbl(const QString& s) {
-  if (s.isEmpty()) return 0.0;
-  const TValResult r = Val(s);
-  // Rounded before the error position is looked at: digits beyond the Double range overflow
-  // even in a malformed text.
-  const double d = fpu::ToDouble(r.Value);
-  return r.ErrorPos == 0 ? d : 0.0;
 }

@@ -55,6 +55,13 @@ class TForm1 : public TForm {
   static const TFormDescription& Description();
   static const TPublished<TForm1>& Published();
 
+  // The operator codes that func holds.
+  static constexpr int kNoOperator = 0;
+  static constexpr int kAdd = 1;
+  static constexpr int kSubtract = 2;
+  static constexpr int kMultiply = 3;
+  static constexpr int kDivide = 4;
+
   // A read-only view of the calculator state, for tests.
   double Vari() const { return vari; }
   double Prev() const { return prev; }
@@ -74,20 +81,16 @@ class TForm1 : public TForm {
   void BeginEntry();
   // One step: applies func to vari and the display's number, and shows it.
   void CalcDisp();
-  // The operator keys: c is the operator code, sign what a blank first entry becomes.
+  // The operator keys: c is one of the operator codes, sign what a blank first entry becomes.
   void OperatorKey(int c, const QString& sign);
 
-  double vari = 0;    // the accumulator: first operand, then each step's result
-  double prev = 0;    // the right operand of the last step, for a repeated ＝
-  bool flg1 = false;  // a first operand is held in vari, with an operator pending in func
-  bool flg2 = false;  // the display shows a finished value: the next entry replaces it
-  bool flg3 = false;  // the last key was ＝: a digit or "." starts a new calculation
-  int func = 0;       // the pending operator: 0 none, 1 ＋, 2 －, 3 ×, 4 ÷
+  double vari = 0;         // the accumulator: first operand, then each step's result
+  double prev = 0;         // the right operand of the last step, for a repeated ＝
+  bool flg1 = false;       // a first operand is held in vari, with an operator pending in func
+  bool flg2 = false;       // the display shows a finished value: the next entry replaces it
+  bool flg3 = false;       // the last key was ＝: a digit or "." starts a new calculation
+  int func = kNoOperator;  // the pending operator
 };
 
 // The one calculator window, once the application has made it.
 extern TForm1* Form1;
-
-// The display text read as a Double: malformed text reads as +0; a number beyond the Double
-// range raises EOverflow.
-double SDbl(const QString& s);

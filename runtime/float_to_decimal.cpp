@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kPrecision = 15;
 constexpr int kExpansion = 18;
 
 // e2 with 2^e2 <= |value| < 2^(e2+1); subnormals get their true exponent, down to -1074.
@@ -63,9 +62,9 @@ TFloatRec FloatToDecimal(double value) {
   WriteExpansion(static_cast<std::uint64_t>(n), digits);
 
   // Half-up on the 16th digit; the 17th and 18th are never looked at.
-  int count = kPrecision;
-  if (digits[kPrecision] >= '5') {
-    int last = kPrecision - 1;
+  int count = kFloatPrecision;
+  if (digits[kFloatPrecision] >= '5') {
+    int last = kFloatPrecision - 1;
     while (last >= 0 && digits[last] == '9') --last;
     if (last < 0) {
       digits[0] = '1';

@@ -7,11 +7,14 @@
 // exponent estimate comes out one too high (2^-877 reads 0.099241610332961 x 10^-263).
 enum class TFloatKind { Finite, Infinite, NaN };
 
+// The significant digits of every number text.
+inline constexpr int kFloatPrecision = 15;
+
 struct TFloatRec {
   TFloatKind Kind = TFloatKind::Finite;
   bool Negative = false;
   short Exponent = 0;
-  std::array<char, 16> Digits{};  // ASCII digits, NUL-terminated
+  std::array<char, kFloatPrecision + 1> Digits{};  // ASCII digits, NUL-terminated
 };
 
 TFloatRec FloatToDecimal(double value);

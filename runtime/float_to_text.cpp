@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr int kPrecision = 15;
-
 // The longest text is a negative scientific one: "-d.dddddddddddddd" and "E-" with 3 digits.
 constexpr int kCapacity = 32;
 
@@ -41,14 +39,14 @@ QString FloatToText(const TFloatRec& rec, QChar decimalSeparator) {
   }
   const char* digits = rec.Digits.data();
   int count = 0;
-  while (count < kPrecision && digits[count] != '\0') ++count;
+  while (count < kFloatPrecision && digits[count] != '\0') ++count;
   if (count == 0) return QStringLiteral("0");
 
   const char16_t sep = decimalSeparator.unicode();
   const int exponent = rec.Exponent;
   Buffer out;
   if (rec.Negative) out.Put(u'-');
-  if (exponent > kPrecision || exponent < -3) {
+  if (exponent > kFloatPrecision || exponent < -3) {
     out.Put(digits[0]);
     if (count > 1) {
       out.Put(sep);

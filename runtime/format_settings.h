@@ -2,9 +2,9 @@
 
 #include <QChar>
 
+// The number text reads only the decimal separator: it groups no digits.
 struct TFormatSettings {
   QChar DecimalSeparator = u'.';
-  QChar ThousandSeparator = u',';
 };
 
 // Filled once at start-up from the user's locale; read by every number text.

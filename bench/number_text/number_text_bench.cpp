@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "calculator/unit1.h"
+#include "calculator/sdbl.h"
 #include "runtime/float_to_str.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "calculator/unit1.h"
+#include "calculator/sdbl.h"
 #include "runtime/exceptions.h"
 #include "runtime/float_to_str.h"
 #include "runtime/val.h"

@@ -6,9 +6,7 @@
 #include <ostream>
 #include <vector>
 
-static void PrintTo(const QString& s, std::ostream* os) {
-  *os << s.toStdString();
-}
+#include "tests/support/printers.h"
 
 namespace {
 

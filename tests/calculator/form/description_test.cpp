@@ -1,21 +1,62 @@
-#include <QLabel>
+#include <QFontInfo>
+#include <QPoint>
 #include <QPushButton>
+#include <QRect>
+#include <QSize>
 
-#include "tests/calculator/form/calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
 
 namespace {
 
 using DescriptionTest = CalculatorTest;
 
-TEST_F(DescriptionTest, TheWindowIsTheDesignedOne) {
-  EXPECT_EQ(Form1, form.get());
-  EXPECT_EQ(form->Name(), QStringLiteral("Form1"));
-  EXPECT_EQ(form->Caption(), QStringLiteral("\u96FB\u5353"));
-  EXPECT_EQ(form->ClientWidth(), 320);
-  EXPECT_EQ(form->ClientHeight(), 240);
-  EXPECT_EQ(form->FormFactor().Width, 1366);
-  EXPECT_EQ(form->FormFactor().Height, 768);
-  EXPECT_EQ(form->FormFactor().Devices, std::vector<std::string>{"dkDesktop"});
+// The built window as the user meets it: its title and client area, what lies under each
+// point of it, the lettering as drawn, and a digit key entering the digit that it shows.
+TEST_F(DescriptionTest, TheShownWindowIsTheDesignedOne) {
+  EXPECT_EQ(Form1, form.get()) << "the handlers and the settings code act on this window";
+  {
+    TComponent owner(nullptr);
+    TForm1* owned = ConstructForm<TForm1>(&owner);
+    EXPECT_EQ(owner.FindComponent(QStringLiteral("Form1")), owned) << "found by its name";
+  }
+
+  QWidget& window = *form->Widget();
+  EXPECT_TRUE(window.isWindow());
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("\u96FB\u5353"));
+  EXPECT_EQ(window.size(), QSize(320, 240)) << "the client area";
+
+  // The band: the expression line over the display; below it the keypad, one key per cell of
+  // 80 by 40 in reading order, and 23 units of keypad left under the fourth row.
+  EXPECT_EQ(window.childAt(160, 12), form->Label1->Widget());
+  EXPECT_EQ(window.childAt(160, 40), form->Edit1->Widget());
+  const QString captions = QStringLiteral("789\u00F7456\u00D7123\uFF0D0.\uFF1D\uFF0B");
+  const auto cellOf = [](int i) { return QPoint(i % 4 * 80, 57 + i / 4 * 40); };
+  const auto keyIn = [&](int i) {
+    return qobject_cast<QPushButton*>(window.childAt(cellOf(i) + QPoint(40, 20)));
+  };
+  for (int i = 0; i < 16; ++i) {
+    const QPoint cell = cellOf(i);
+    QPushButton* key = keyIn(i);
+    ASSERT_NE(key, nullptr) << "cell " << i;
+    EXPECT_EQ(key->text(), QString(captions[i])) << "cell " << i;
+    EXPECT_EQ(QRect(key->mapTo(&window, QPoint(0, 0)), key->size()), QRect(cell, QSize(80, 40)))
+        << key->text();
+    EXPECT_EQ(QFontInfo(key->font()).pixelSize(), 12) << key->text() << ": the default lettering";
+  }
+  EXPECT_EQ(window.childAt(160, 57 + 160 + 10), form->GridLayout1->Widget());
+
+  EXPECT_EQ(QFontInfo(form->Label1->Widget()->font()).pixelSize(), 16);
+  EXPECT_EQ(QFontInfo(form->Edit1->Widget()->font()).pixelSize(), 24);
+
+  for (int i = 0; i < 16; ++i) {
+    const QChar caption = captions[i];
+    if (!caption.isDigit()) continue;
+    QPushButton* key = keyIn(i);
+    ASSERT_NE(key, nullptr);
+    QTest::mouseClick(key, Qt::LeftButton);
+    EXPECT_TRUE(Display().endsWith(caption)) << "the key showing " << QString(caption);
+  }
+  EXPECT_EQ(Display(), QStringLiteral("7894561230"));
 }
 
 TEST_F(DescriptionTest, BandAndKeypadAreLaidOutAtTheDesignSize) {

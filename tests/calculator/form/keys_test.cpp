@@ -1,7 +1,8 @@
 #include <cmath>
+#include <string>
 
 #include "runtime/format_settings.h"
-#include "tests/calculator/form/calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
 
 namespace {
 
@@ -15,6 +16,11 @@ struct Row {
 
 void PrintTo(const Row& r, std::ostream* os) {
   *os << '"' << r.keys << '"';
+}
+
+// A row by its keys: 2Plus3EqEq for "2+3==".
+std::string RowName(const ::testing::TestParamInfo<Row>& info) {
+  return *info.param.keys ? TestName(info.param.keys) : "NoKeys";
 }
 
 class KeySequenceTest : public CalculatorTest, public ::testing::WithParamInterface<Row> {};
@@ -63,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(StateTable, KeySequenceTest,
                              {"1/0=", "0", "1 ÷ 0 = 0", 'D'},
                              {"1/0==", "0", "0 ÷ 0 = 0", 'D'},
                              {"-=", "-", "", 'E'},
-                         }));
+                         }),
+                         RowName);
 
 // Digit, point and operator keys on their own.
 INSTANTIATE_TEST_SUITE_P(Keys, KeySequenceTest,
@@ -106,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeySequenceTest,
                              {"999999999999999+1=", "1E15", "999999999999999 + 1 = 1E15", 'D'},
                              {"8/0=", "0", "8 ÷ 0 = 0", 'D'},
                              {"0/0=", "0", "0 ÷ 0 = 0", 'D'},
-                         }));
+                         }),
+                         RowName);
 
 TEST_F(CalculatorTest, ANewCalculationKeepsAccumulatorOperandAndExpression) {
   Keys("2+3=");
@@ -121,7 +129,7 @@ TEST_F(CalculatorTest, ANewCalculationKeepsAccumulatorOperandAndExpression) {
 TEST_F(CalculatorTest, ASignedFirstOperandIsStored) {
   Keys("-5*");
   EXPECT_EQ(form->Vari(), -5.0);
-  EXPECT_EQ(form->Func(), 3);
+  EXPECT_EQ(form->Func(), TForm1::kMultiply);
 }
 
 TEST_F(CalculatorTest, AFailedDivisionStoresPlusZeroAndKeepsItsOperand) {
@@ -163,6 +171,25 @@ void PrintTo(const EditRow& r, std::ostream* os) {
   *os << '"' << r.before << "\" [" << r.edit << "] \"" << r.after << '"';
 }
 
+// A row by its keys and its edit: 2Plus3_Emptied_Times, 5Eq_Edited9_Times.
+std::string EditRowName(const ::testing::TestParamInfo<EditRow>& info) {
+  const EditRow& r = info.param;
+  std::string name;
+  if (*r.before) {
+    name += TestName(r.before);
+    name += '_';
+  }
+  if (*r.edit) {
+    name += "Edited";
+    name += TestName(r.edit);
+  } else {
+    name += "Emptied";
+  }
+  name += '_';
+  name += TestName(r.after);
+  return name;
+}
+
 class DisplayEditTest : public CalculatorTest, public ::testing::WithParamInterface<EditRow> {};
 
 TEST_P(DisplayEditTest, KeysReadTheEditedDisplay) {
@@ -196,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"5=", "9", "*", "9", "", 'F'},
         {"0+1", "1.23456789012345678", "=", "1.23456789012346",
          "0 + 1.23456789012346 = 1.23456789012346", 'D'},
-    }));
+    }),
+    EditRowName);
 
 TEST_F(CalculatorTest, DigitsAppendAtTheEndWhateverTheCaret) {
   EditDisplay(QStringLiteral("123"));

@@ -1,6 +1,6 @@
 #include <random>
 
-#include "tests/calculator/form/calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
 
 namespace {
 

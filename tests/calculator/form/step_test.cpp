@@ -1,8 +1,9 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 
-#include "tests/calculator/form/calculator_fixture.h"
+#include "tests/support/calculator_fixture.h"
 
 namespace {
 
@@ -19,6 +20,18 @@ struct StepRow {
 
 void PrintTo(const StepRow& r, std::ostream* os) {
   *os << r.left << ' ' << r.op << ' ' << r.right;
+}
+
+// A row by its operands and operator: 1E300_Div_1EMinus10.
+std::string StepRowName(const ::testing::TestParamInfo<StepRow>& info) {
+  const StepRow& r = info.param;
+  const char op[] = {r.op, '\0'};
+  std::string name = TestName(r.left);
+  name += '_';
+  name += TestName(op);
+  name += '_';
+  name += TestName(r.right);
+  return name;
 }
 
 class StepTest : public CalculatorTest, public ::testing::WithParamInterface<StepRow> {
@@ -70,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"0", '*', "1E5120", "0 × INF = ", "1E5120", "不正な浮動小数点数演算命令."},
         // A right operand beyond the range fails before anything is written.
         {"5", '+', "1E400", "", "1E400", "浮動小数点数のオーバーフロー."},
-    }));
+    }),
+    StepRowName);
 
 TEST_F(CalculatorTest, AFailedStepKeepsAccumulatorAndOperandAndFailsAgain) {
   Keys("2+3=1");
@@ -81,7 +95,8 @@ TEST_F(CalculatorTest, AFailedStepKeepsAccumulatorAndOperandAndFailsAgain) {
   EXPECT_EQ(form->Vari(), 1e200);
   EXPECT_EQ(form->Prev(), 3.0);
   Keys("+");
-  EXPECT_EQ(form->Func(), 3) << "the operator key stops before replacing the operator";
+  EXPECT_EQ(form->Func(), TForm1::kMultiply)
+      << "the operator key stops before replacing the operator";
   EXPECT_EQ(State(), 'C');
   EXPECT_EQ(messages, std::vector<QString>(2, Overflow()));
   EditDisplay(QStringLiteral("2"));

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/calculator/form/calculator_fixture.h"
-#include "tests/framework/key_path/key_input.h"
+#include "tests/support/calculator_fixture.h"
+#include "tests/support/key_input.h"
 
 namespace {
 

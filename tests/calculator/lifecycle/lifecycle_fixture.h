@@ -3,17 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QObject>
-#include <QRect>
-#include <QSize>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,23 +17,9 @@
 #include "runtime/param_str.h"
 #include "runtime/startup.h"
 #include "tests/support/captured_messages.h"
-
-// Readable failure messages.
-inline std::ostream& operator<<(std::ostream& os, const QString& s) {
-  return os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
-  *os << '"' << bytes.toPercentEncoding(" []=-\n").toStdString() << '"';
-}
-inline std::ostream& operator<<(std::ostream& os, const QRect& r) {
-  return os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-}
-inline std::ostream& operator<<(std::ostream& os, const QRectF& r) {
-  return os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-}
-inline std::ostream& operator<<(std::ostream& os, const QSize& s) {
-  return os << s.width() << "x" << s.height();
-}
+#include "tests/support/once_the_loop_runs.h"
+#include "tests/support/printers.h"
+#include "tests/support/window_show_spy.h"
 
 // What reached the window at start-up and after: "create", "resize WxH" (the outer size),
 // "created", "show" (of any window), "close".
@@ -101,16 +80,6 @@ class TTracedForm1 : public TForm1 {
   bool creating_ = false;
 };
 
-// Records every window that is shown.
-class ShowSpy : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const auto* widget = qobject_cast<QWidget*>(watched);
-    if (event->type() == QEvent::Show && widget && widget->isWindow()) trace.push_back("show");
-    return false;
-  }
-};
-
 // The program run in a test: its executable's path, and with it the settings file, lies in a
 // directory of the test's own; message boxes are captured.
 class LifecycleTest : public ::testing::Test {
@@ -150,14 +119,11 @@ class LifecycleTest : public ::testing::Test {
   // the shown window; then the window gets a close request, as from its close button.
   template <class T = TTracedForm1>
   void RunProgram(const std::function<void(TForm1&)>& whileOpen = {}) {
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
+    const OnceTheLoopRuns closing([&] {
       ASSERT_NE(Form1, nullptr);
       if (whileOpen) whileOpen(*Form1);
       Form1->Widget()->close();
     });
-    timer.start(0);
     Application->Initialize();
     Application->CreateForm<T>(Form1);
     Application->Run();
@@ -169,7 +135,8 @@ class LifecycleTest : public ::testing::Test {
  private:
   QTemporaryDir dir_;
   QByteArray program_;
-  ShowSpy spy_;
+  // Every window that is shown.
+  WindowShowSpy spy_{[] { trace.push_back("show"); }};
 };
 
 inline const QByteArray kBom("\xEF\xBB\xBF");

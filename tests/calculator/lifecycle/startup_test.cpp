@@ -61,7 +61,7 @@ TEST_F(LifecycleTest, TheWindowOpensEmptyWithItsStateResetAndItsKeypadScaled) {
     EXPECT_EQ(form.Vari(), 0.0);
     EXPECT_EQ(form.Prev(), 0.0);
     EXPECT_FALSE(form.Flg1() || form.Flg2() || form.Flg3());
-    EXPECT_EQ(form.Func(), 0);
+    EXPECT_EQ(form.Func(), TForm1::kNoOperator);
     // The keypad fills the grid for the size the window has once shown, frame and all.
     const QMargins frame = form.Widget()->windowHandle()->frameMargins();
     EXPECT_EQ(form.Width(), 320);

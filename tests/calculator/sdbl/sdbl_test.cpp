@@ -3,12 +3,16 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
+#include <regex>
+#include <string>
 
-#include "calculator/unit1.h"
+#include "calculator/sdbl.h"
 #include "runtime/exceptions.h"
 #include "runtime/float_to_str.h"
+#include "tests/support/printers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -96,26 +100,108 @@ TEST(SDbl, RaisesOverflowForNumbersBeyondTheDoubleRange) {
   }
 }
 
-TEST(SDbl, NothingButOverflowEverEscapes) {
-  // Every single code unit, and random short texts over the characters of the grammar and
-  // its near misses.
+TEST(SDbl, EverySingleCodeUnitReadsAsItsDigitOrPlusZero) {
   for (int c = 0; c <= 0xFFFF; ++c) {
-    EXPECT_NO_THROW(SDbl(QString(QChar(static_cast<char16_t>(c)))));
+    const QString text(QChar(static_cast<char16_t>(c)));
+    const double expected = c >= '0' && c <= '9' ? c - '0' : 0.0;
+    double value = -1;
+    EXPECT_NO_THROW(value = SDbl(text)) << "U+" << std::hex << c;
+    EXPECT_EQ(Bits(value), Bits(expected)) << "U+" << std::hex << c;
   }
+}
+
+// What a text should read as, worked out apart from Val: the grammar as a pattern, the
+// saturation of a net exponent of 5120 or more, and the C library's correctly rounded value,
+// which the two roundings through Extended may miss by one unit in the last place.
+struct Expected {
+  bool wellFormed = false;
+  bool negative = false;
+  bool zeroDigits = true;
+  bool saturates = false;  // a net exponent of 5120 or more: an infinity, whatever the digits
+  double nearest = 0;      // strtod's value
+  bool overflows = false;  // strtod's value lies beyond the Double range
+};
+
+Expected Reference(const QString& text) {
+  static const std::regex grammar(R"(^ *[+-]?(?=[0-9.eE])[0-9]*(\.[0-9]*)?([eE][+-]?[0-9]+)?$)");
+  Expected e;
+  const std::string s = text.toStdString();
+  // Only ASCII reaches the grammar: any other code unit breaks it.
+  for (QChar c : text) {
+    if (c.unicode() > 0x7F) return e;
+  }
+  if (!std::regex_match(s, grammar)) return e;
+  e.wellFormed = true;
+  long long fraction = 0;
+  long long exponent = 0;
+  bool inFraction = false;
+  std::size_t i = 0;
+  while (s[i] == ' ') ++i;
+  if (s[i] == '+' || s[i] == '-') e.negative = s[i++] == '-';
+  for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+    if (s[i] == '.') {
+      inFraction = true;
+      continue;
+    }
+    if (s[i] != '0') e.zeroDigits = false;
+    if (inFraction) ++fraction;
+  }
+  if (i < s.size()) exponent = std::stoll(s.substr(i + 1));
+  e.saturates = exponent - fraction >= 5120;
+  if (!e.zeroDigits && !e.saturates) {
+    e.nearest = std::strtod(s.c_str(), nullptr);
+    e.overflows = std::isinf(e.nearest);
+  }
+  return e;
+}
+
+// Short random texts over the characters of the grammar and its near misses: each reads as its
+// reference says, and nothing but EOverflow, for a value beyond the range, ever leaves SDbl.
+TEST(SDbl, RandomTextsReadAsTheirGrammarAndValueSay) {
   const char16_t alphabet[] = u"0123456789+-.eE ,x\t\xFF10\xD800";
   std::mt19937 random(7);
   std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(alphabet)) - 2);
   std::uniform_int_distribution<int> length(0, 12);
-  for (int i = 0; i < 20000; ++i) {
+  // Half the texts keep to the grammar's own characters, so that many of them are numbers.
+  std::uniform_int_distribution<int> pickGrammar(0, 15);
+  int numbers = 0;
+  for (int i = 0; i < 40000; ++i) {
     QString text;
-    for (int n = length(random); n > 0; --n) text.append(QChar(alphabet[pick(random)]));
+    for (int n = length(random); n > 0; --n) {
+      text.append(QChar(alphabet[i % 2 == 0 ? pick(random) : pickGrammar(random)]));
+    }
+    const Expected e = Reference(text);
+    const std::string row = '"' + text.toStdString() + '"';
+    double value = 0;
     try {
-      SDbl(text);
+      value = SDbl(text);
     } catch (const EOverflow&) {
+      EXPECT_TRUE(e.overflows) << row;
+      continue;
     } catch (...) {
-      ADD_FAILURE() << "unexpected exception for " << text.toStdString();
+      ADD_FAILURE() << "unexpected exception for " << row;
+      continue;
+    }
+    EXPECT_FALSE(e.overflows) << row;
+    if (!e.wellFormed) {
+      EXPECT_EQ(Bits(value), Bits(0.0)) << row;
+      continue;
+    }
+    ++numbers;
+    const double sign = e.negative ? -1.0 : 1.0;
+    if (e.saturates) {
+      EXPECT_EQ(value, sign * kInf) << row;
+    } else if (e.zeroDigits) {
+      EXPECT_EQ(Bits(value), Bits(sign * 0.0)) << row;
+    } else if (value != e.nearest) {
+      EXPECT_TRUE(value == std::nextafter(e.nearest, kInf) ||
+                  value == std::nextafter(e.nearest, -kInf))
+          << row << " reads " << DoubleText(value) << ", nearest " << DoubleText(e.nearest);
+    } else {
+      EXPECT_EQ(std::signbit(value), e.negative) << row;
     }
   }
+  EXPECT_GT(numbers, 5000) << "too few numbers among the texts to say much";
 }
 
 // FloatToStr(v) read back through SDbl and formatted again gives the same text.

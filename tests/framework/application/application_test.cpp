@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -17,6 +16,8 @@
 #include "runtime/exceptions.h"
 #include "runtime/startup.h"
 #include "tests/support/captured_messages.h"
+#include "tests/support/once_the_loop_runs.h"
+#include "tests/support/window_show_spy.h"
 
 namespace {
 
@@ -73,15 +74,6 @@ class TTraceForm : public TForm {
 
 TTraceForm* TraceForm = nullptr;
 
-// Records the first showing of a window.
-class ShowSpy : public QObject {
- public:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Show) trace.push_back("show");
-    return false;
-  }
-};
-
 class ApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -99,20 +91,17 @@ class ApplicationTest : public ::testing::Test {
   // Runs the application with one TTraceForm; once the event loop runs, whileOpen acts on the
   // shown window and then asks it to close, as its close button would.
   void RunApplication(const std::function<void(TTraceForm&)>& whileOpen = {}) {
-    ShowSpy spy;
+    WindowShowSpy spy([] { trace.push_back("show"); });
     auto created = TTraceForm::onCreate;
     TTraceForm::onCreate = [&](TTraceForm& form) {
       form.Widget()->installEventFilter(&spy);
       if (created) created(form);
     };
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
+    const OnceTheLoopRuns closing([&] {
       ASSERT_NE(TraceForm, nullptr);
       if (whileOpen) whileOpen(*TraceForm);
       TraceForm->Widget()->close();
     });
-    timer.start(0);
     Application->Initialize();
     Application->CreateForm<TTraceForm>(TraceForm);
     Application->Run();

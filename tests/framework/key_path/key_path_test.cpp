@@ -20,8 +20,8 @@
 #include "framework/panel.h"
 #include "framework/show_message.h"
 #include "runtime/exceptions.h"
-#include "tests/framework/key_path/key_input.h"
 #include "tests/support/captured_messages.h"
+#include "tests/support/key_input.h"
 
 namespace {
 

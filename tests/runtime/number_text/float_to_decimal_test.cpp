@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/printers.h"
+
 namespace {
 
 struct DecimalCase {
@@ -35,10 +37,11 @@ TEST(FloatToDecimal, GivesFifteenDigitsRoundedHalfUpFromEighteen) {
   };
   for (const DecimalCase& c : cases) {
     const TFloatRec rec = FloatToDecimal(c.value);
-    EXPECT_EQ(rec.Kind, TFloatKind::Finite);
-    EXPECT_EQ(rec.Negative, c.negative) << c.value;
-    EXPECT_EQ(rec.Exponent, c.exponent) << c.value;
-    EXPECT_EQ(std::string(rec.Digits.data()), c.digits) << c.value;
+    const std::string row = DoubleText(c.value);
+    EXPECT_EQ(rec.Kind, TFloatKind::Finite) << row;
+    EXPECT_EQ(rec.Negative, c.negative) << row;
+    EXPECT_EQ(rec.Exponent, c.exponent) << row;
+    EXPECT_EQ(std::string(rec.Digits.data()), c.digits) << row;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "runtime/float_to_text.h"
+#include "tests/support/printers.h"
 
 namespace {
 
@@ -56,11 +57,11 @@ TEST(FloatToStr, WritesTheGeneralFormatWithFifteenDigits) {
       {0.000123456789012345, u"0.000123456789012345", u"0,000123456789012345"},
       {-1.5e-300, u"-1.5E-300", u"-1,5E-300"},
   };
-  const TFormatSettings point{u'.', u','};
-  const TFormatSettings comma{u',', u'.'};
+  const TFormatSettings point{u'.'};
+  const TFormatSettings comma{u','};
   for (const TextCase& c : cases) {
-    EXPECT_EQ(FloatToStr(c.value, point), QString::fromUtf16(c.text)) << c.value;
-    EXPECT_EQ(FloatToStr(c.value, comma), QString::fromUtf16(c.withComma)) << c.value;
+    EXPECT_EQ(FloatToStr(c.value, point), QString::fromUtf16(c.text)) << DoubleText(c.value);
+    EXPECT_EQ(FloatToStr(c.value, comma), QString::fromUtf16(c.withComma)) << DoubleText(c.value);
   }
 }
 
@@ -87,7 +88,10 @@ TEST(FloatToText, LaysOutAnyDecimalForm) {
       {{TFloatKind::Finite, false, 3, {"12"}}, u"120"},
       {{TFloatKind::Finite, true, 0, {""}}, u"0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FloatToText(c.rec, u'.'), QString::fromUtf16(c.text));
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    EXPECT_EQ(FloatToText(c.rec, u'.'), text) << text.toStdString();
+  }
 }
 
 }  // namespace

@@ -13,9 +13,38 @@
 #include "framework/create_form.h"
 #include "framework/show_message.h"
 #include "tests/support/captured_messages.h"
+#include "tests/support/printers.h"
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) {
-  return os << '"' << s.toStdString() << '"';
+// Keys or a display text spelled as a test name, which takes letters and digits only: "2+3=="
+// becomes 2Plus3EqEq, a character with no name its code, as in UFF0D.
+inline std::string TestName(const char* utf8) {
+  std::string name;
+  for (QChar c : QString::fromUtf8(utf8)) {
+    const char16_t u = c.unicode();
+    if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')) {
+      name += static_cast<char>(u);
+    } else if (u == u'+') {
+      name += "Plus";
+    } else if (u == u'-') {
+      name += "Minus";
+    } else if (u == u'*') {
+      name += "Times";
+    } else if (u == u'/') {
+      name += "Div";
+    } else if (u == u'=') {
+      name += "Eq";
+    } else if (u == u'.') {
+      name += "Pt";
+    } else if (u == u',') {
+      name += "Comma";
+    } else if (u == u' ') {
+      name += "Space";
+    } else {
+      name += 'U';
+      name += QString::number(u, 16).toUpper().toStdString();
+    }
+  }
+  return name;
 }
 
 // A shown calculator window whose keys are clicked like a user would, with the reports of
@@ -79,7 +108,7 @@ class CalculatorTest : public ::testing::Test {
   // The state by the names the state table uses, "?" for a combination that must not occur.
   char State() const {
     const bool f1 = form->Flg1(), f2 = form->Flg2(), f3 = form->Flg3();
-    const bool op = form->Func() != 0;
+    const bool op = form->Func() != TForm1::kNoOperator;
     if (!f1 && !f2 && !f3 && !op) return 'A';
     if (f1 && f2 && !f3 && op) return 'B';
     if (f1 && !f2 && !f3 && op) return 'C';
@@ -92,7 +121,8 @@ class CalculatorTest : public ::testing::Test {
   // Invariants 1 to 3 of the state.
   ::testing::AssertionResult InvariantsHold() const {
     const int func = form->Func();
-    if (func < 0 || func > 4) return ::testing::AssertionFailure() << "func " << func;
+    if (func < TForm1::kNoOperator || func > TForm1::kDivide)
+      return ::testing::AssertionFailure() << "func " << func;
     if (form->Flg1() != (func != 0)) return ::testing::AssertionFailure() << "flg1 vs func";
     if (form->Flg3() && !form->Flg2()) return ::testing::AssertionFailure() << "flg3 without flg2";
     return ::testing::AssertionSuccess();
