@@ -8,5 +8,5 @@ int main(int argc, char** argv) {
   Application->Initialize();
   Application->CreateForm<TForm1>(Form1);
   Application->Run();
-  return ExitCode;
+  return Application->ExitCode();
 }

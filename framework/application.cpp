@@ -1,33 +1,35 @@
 #include "framework/application.h"
 
-#include <cxxabi.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
-#include <QFile>
-#include <QFileInfo>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
-#include <typeinfo>
+#include <vector>
 
+#include "framework/show_message.h"
+#include "framework/toolkit_start.h"
+#include "framework/window_destroyed_watch.h"
 #include "runtime/exceptions.h"
+#include "runtime/file_name_codec.h"
 #include "runtime/param_str.h"
-#include "runtime/startup.h"
 
 namespace {
 
-TApplication& Instance() {
-  static TApplication application;
-  return application;
-}
-
-QString Demangled(const std::type_info& type) {
-  int status = 0;
-  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  QString result = QString::fromUtf8(status == 0 && name ? name : type.name());
-  std::free(name);
-  return result;
+// The executable's file name as the file system holds it: its bytes need not be text in the
+// locale's encoding, so they are taken as they are.
+QByteArray ModuleName() {
+  std::vector<char> path(256);
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    if (n < 0) return {};
+    if (static_cast<std::size_t>(n) < path.size()) {
+      const QByteArray full(path.data(), n);
+      return full.mid(full.lastIndexOf('/') + 1);
+    }
+    path.resize(path.size() * 2);
+  }
 }
 
 // The run-time's report of an exception that ended the program: its class, the module, an
@@ -41,7 +43,7 @@ void ReportUnhandled(const std::exception_ptr& e, const void* address) {
     className = x.ClassName();
     message = x.Message();
   } catch (const std::exception& x) {
-    className = Demangled(typeid(x));
+    className = ExceptionClassName(x);
     message = QString::fromUtf8(x.what());
   } catch (...) {
   }
@@ -52,13 +54,18 @@ void ReportUnhandled(const std::exception_ptr& e, const void* address) {
   if (dladdr(address, &info) != 0 && info.dli_fbase) {
     offset -= reinterpret_cast<std::uintptr_t>(info.dli_fbase);
   }
-  const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-  const QString report = QStringLiteral("Exception %1 in module %2 at %3.\n%4\n")
-                             .arg(className, module)
-                             .arg(offset, 16, 16, QChar(u'0'))
-                             .arg(message);
-  std::fputs(report.toLocal8Bit().constData(), stderr);
+  // The message may name a file whose name is not text; its bytes go out as they came in.
+  const QByteArray report =
+      "Exception " + className.toLocal8Bit() + " in module " + ModuleName() + " at " +
+      QByteArray::number(static_cast<qulonglong>(offset), 16).rightJustified(16, '0') + ".\n" +
+      EncodeFileName(message) + "\n";
+  std::fputs(report.constData(), stderr);
   std::fflush(stderr);
+}
+
+TApplication& Instance() {
+  static TApplication* application = new TApplication;
+  return *application;
 }
 
 }  // namespace
@@ -74,29 +81,41 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {}
 
 void TApplication::Run() {
+  exit_code_ = 0;
   if (!QCoreApplication::instance()) {
     // The program takes no options, so Qt is given none either: only the program's name.
-    qt_program_ = QFile::encodeName(ParamStr(0));
+    qt_program_ = EncodeFileName(ParamStr(0));
     qt_argv_[0] = qt_program_.data();
-    qt_ = std::make_unique<QApplication>(qt_argc_, qt_argv_);
+    qt_ = StartToolkit(qt_argc_, qt_argv_);
   }
   // The main window's close handling decides when the program ends.
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  // A box belongs to the main window while it is there and not on its way out.
+  const TMessageOwner previousOwner = SetMessageOwner([this]() -> QWidget* {
+    if (!main_form_ || main_form_->Closing() || !main_form_->Widget()->isVisible()) return nullptr;
+    return main_form_->Widget();
+  });
 
   try {
     CreateForms();
   } catch (...) {
     // Where the exception was raised is not known here; where the start-up was given up is.
     ReportUnhandled(std::current_exception(), __builtin_return_address(0));
-    ExitCode = 1;
-    ReleaseForms();
-    qt_.reset();
-    return;
+    exit_code_ = 1;
   }
-  if (main_form_) {
+  if (exit_code_ == 0 && main_form_) {
+    main_form_->Closed = [this](bool handled) {
+      // There is no quit command to wait for after a failed close handling: the program ends,
+      // with the error status.
+      if (!handled) exit_code_ = 1;
+      Terminate();
+    };
+    // The window gone under the program ends it as a quit does.
+    TWindowDestroyedWatch watch(*main_form_->Widget(), [this] { Terminate(); });
     main_form_->Show();
     QApplication::exec();
   }
+  SetMessageOwner(previousOwner);
   ReleaseForms();
   qt_.reset();
 }
@@ -121,5 +140,7 @@ void TApplication::ReleaseForms() {
 }
 
 void TApplication::Terminate() {
-  QCoreApplication::quit();
+  // Not quit(): on a GUI application that first asks every window to close, and a window that
+  // is gone or closing must not see its close handling run again.
+  QCoreApplication::exit(0);
 }

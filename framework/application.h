@@ -10,8 +10,10 @@
 #include "framework/create_form.h"
 #include "framework/form.h"
 
-// The application object: it owns the windows, makes the registered ones when it runs, and runs
-// the event loop until the main window has closed.
+// The application object: it owns the windows, makes the registered ones when it runs, runs the
+// event loop until the main window has closed, and decides the process's exit status. It is never
+// destroyed: the toolkit may end the process from inside the loop (a lost display), and the
+// application must still be whole then.
 class TApplication : public TComponent {
  public:
   TApplication();
@@ -38,13 +40,18 @@ class TApplication : public TComponent {
   }
 
   // Makes the registered windows, shows the first of them, the main window, and runs the event
-  // loop until it closes. A window whose creation fails ends the start-up: the failure is
-  // reported on the standard error stream and ExitCode becomes 1.
+  // loop until it closes, or until another client destroys it (then as a quit: without the close
+  // handling). A window whose creation fails ends the start-up: the failure is reported on the
+  // standard error stream and ExitCode becomes 1.
   void Run();
 
   TForm* MainForm() const { return main_form_; }
   // Ends the event loop; Run then frees the windows and returns.
   void Terminate();
+
+  // The process's exit status for the last Run: 0, or 1 after a failed start-up or a failed
+  // close handling of the main window.
+  int ExitCode() const { return exit_code_; }
 
  private:
   struct TRegistration {
@@ -58,6 +65,7 @@ class TApplication : public TComponent {
   std::vector<TRegistration> registered_;
   std::vector<TRegistration> created_;
   TForm* main_form_ = nullptr;
+  int exit_code_ = 0;
   // The toolkit's application, when Run had to start it, with the program's name as its only
   // argument.
   std::unique_ptr<QApplication> qt_;

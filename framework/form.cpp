@@ -7,11 +7,9 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "framework/application.h"
 #include "framework/dispatch.h"
 #include "framework/key_path.h"
 #include "framework/reader.h"
-#include "runtime/startup.h"
 
 // The native window; it hands size changes, frame changes and the close request from the window
 // system back to the form.
@@ -207,6 +205,7 @@ void TForm::CloseRequested(QCloseEvent& event) {
   bool handled = true;
   if (OnClose) {
     handled = false;
+    QScopedValueRollback closing(closing_, true);
     Dispatch([&] {
       OnClose(this, action);
       handled = true;
@@ -218,12 +217,7 @@ void TForm::CloseRequested(QCloseEvent& event) {
     return;
   }
   event.accept();
-  if (Application && Application->MainForm() == this) {
-    // There is no quit command to wait for after a failed close handling: the program ends,
-    // with the error status.
-    if (!handled) ExitCode = 1;
-    Application->Terminate();
-  }
+  if (Closed) Closed(handled);
 }
 
 void TForm::AlignControls() {

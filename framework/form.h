@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,11 @@ class TForm : public TContainer {
   void DoResize();
   // Visible, in front and active.
   void Show();
+  // True while the close handling runs: the window is on its way out.
+  bool Closing() const { return closing_; }
+  // Told once the window has closed, after its close handling; handled is false when that
+  // handling failed. The application watches its main window with it.
+  std::function<void(bool handled)> Closed;
 
   bool SetProperty(std::string_view name, const TValue& value, TReader& reader) override;
   // The first layout, for the size the description left.
@@ -87,6 +93,7 @@ class TForm : public TContainer {
   std::unique_ptr<TKeyPath> key_path_;
   TFormFactor form_factor_;
   bool created_ = false;
+  bool closing_ = false;
   bool sizing_ = false;
   // The sizes the last resize event reported.
   QSize reported_outer_;

@@ -11,6 +11,11 @@ TMessageSink& Sink() {
   return sink;
 }
 
+TMessageOwner& Owner() {
+  static TMessageOwner owner;
+  return owner;
+}
+
 }  // namespace
 
 void ShowMessage(const QString& text) {
@@ -18,11 +23,17 @@ void ShowMessage(const QString& text) {
     sink(text);
     return;
   }
+  QWidget* owner = Owner() ? Owner()() : nullptr;
   QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
-                  QMessageBox::Ok);
+                  QMessageBox::Ok, owner);
+  if (owner) box.setWindowModality(Qt::WindowModal);
   box.exec();
 }
 
 TMessageSink SetMessageSink(TMessageSink sink) {
   return std::exchange(Sink(), std::move(sink));
+}
+
+TMessageOwner SetMessageOwner(TMessageOwner owner) {
+  return std::exchange(Owner(), std::move(owner));
 }

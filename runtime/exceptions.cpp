@@ -1,9 +1,25 @@
 #include "runtime/exceptions.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
 #include <utility>
 
-Exception::Exception(QString message)
-    : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+
+QString Exception::ClassName() const {
+  return ExceptionClassName(*this);
+}
+
+QString ExceptionClassName(const std::exception& e) {
+  const char* mangled = typeid(e).name();
+  int status = 0;
+  char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  QString result = QString::fromUtf8(status == 0 && name ? name : mangled);
+  std::free(name);
+  return result;
+}
 
 EOverflow::EOverflow() : EMathError(QStringLiteral("浮動小数点数のオーバーフロー")) {}
 

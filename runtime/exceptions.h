@@ -10,8 +10,8 @@ class Exception : public std::exception {
   explicit Exception(QString message);
 
   const QString& Message() const { return message_; }
-  // The class name the start-up failure report shows.
-  virtual QString ClassName() const { return QStringLiteral("Exception"); }
+  // The class name the start-up failure report shows: that of the object's own class.
+  QString ClassName() const;
   const char* what() const noexcept override { return utf8_.constData(); }
 
  private:
@@ -19,11 +19,13 @@ class Exception : public std::exception {
   QByteArray utf8_;
 };
 
-#define CALC_EXCEPTION_CLASS(Name, Base)                          \
-  class Name : public Base {                                      \
-   public:                                                        \
-    using Base::Base;                                             \
-    QString ClassName() const override { return QStringLiteral(#Name); } \
+// The name of the class of e, as the source spells it (std::runtime_error, EOverflow).
+QString ExceptionClassName(const std::exception& e);
+
+#define CALC_EXCEPTION_CLASS(Name, Base) \
+  class Name : public Base {             \
+   public:                               \
+    using Base::Base;                    \
   }
 
 CALC_EXCEPTION_CLASS(EMathError, Exception);
@@ -36,17 +38,14 @@ CALC_EXCEPTION_CLASS(EWriteError, EStreamError);
 class EOverflow : public EMathError {
  public:
   EOverflow();
-  QString ClassName() const override { return QStringLiteral("EOverflow"); }
 };
 
 class EInvalidOp : public EMathError {
  public:
   EInvalidOp();
-  QString ClassName() const override { return QStringLiteral("EInvalidOp"); }
 };
 
 class EZeroDivide : public EMathError {
  public:
   EZeroDivide();
-  QString ClassName() const override { return QStringLiteral("EZeroDivide"); }
 };

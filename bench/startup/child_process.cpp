@@ -75,7 +75,8 @@ std::optional<ChildExit> ChildProcess::wait_for(std::chrono::milliseconds timeou
   while (true) {
     if (auto done = poll()) return done;
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Fine enough for the close times that are measured with it.
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 }
 

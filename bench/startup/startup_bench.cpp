@@ -1,14 +1,19 @@
-// Start-up cost of the calculator next to the same window with nothing behind it: the time from
-// exec to the mapped window and the peak resident memory, both programs run alternately on one
-// private Xvfb. Each run is closed with a close request, from a temporary copy of the executable
-// so the settings file it writes lands there.
+// Start-up and close cost of the calculator next to the same window with nothing behind it: the
+// time from exec to the mapped window, the time from a close request to the exit, and the peak
+// resident memory, each the median over runs of both programs taken alternately on one private
+// Xvfb. Each program runs from a temporary copy of its executable, so the settings file it writes
+// lands there; from the second run on, the calculator starts and closes with an unchanged file.
 //
 //   bench_startup [--calc=PATH] [--bare=PATH] [--runs=N] [benchmark flags]
 //
-// CALC_EXE and BARE_WINDOW_EXE stand in for the flags; the defaults are the built targets.
+// CALC_EXE and BARE_WINDOW_EXE stand in for the flags; the defaults are the built targets. The
+// targets, printed with the ratios on standard error: time to window at most 1.05 times the bare
+// window's, time to close at most 1.3 times.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -60,43 +65,71 @@ std::string copy_into(const fs::path& dir, const std::string& exe, const std::st
   return target;
 }
 
+constexpr double kWindowTarget = 1.05;
+constexpr double kCloseTarget = 1.3;
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One program's samples, a list per measure.
+struct Samples {
+  std::vector<double> map, close, rss;
+  void add(const StartupSample& s) {
+    map.push_back(s.map_seconds);
+    close.push_back(s.close_seconds);
+    rss.push_back(s.max_rss_mib);
+  }
+};
+
+void report(const char* what, double calc, double bare, double target) {
+  const double ratio = calc / bare;
+  std::fprintf(stderr, "%s: calculator %.1f ms, bare window %.1f ms, %.2fx (target %.2fx): %s\n",
+               what, calc * 1e3, bare * 1e3, ratio, target, ratio <= target ? "met" : "missed");
+}
+
 void BM_Startup(benchmark::State& state) {
   const std::string out = setup->work / "output";
-  double calc_map = 0, bare_map = 0, calc_rss = 0, bare_rss = 0;
-  int64_t n = 0;
+  Samples calc, bare;
   try {
     WindowWatcher watcher(setup->display);
-    // Warm the page cache and the font cache so the first measured pair is not the odd one out.
+    // Warm the page cache and the font cache so the first measured pair is not the odd one out;
+    // this also leaves the calculator's settings file in place.
     run_startup(watcher, setup->calc, setup->env, out);
     run_startup(watcher, setup->bare, setup->env, out);
     for (auto _ : state) {
       // Alternate the order so that neither program always runs right after the other.
-      const bool calc_first = n % 2 == 0;
+      const bool calc_first = calc.map.size() % 2 == 0;
       StartupSample first =
           run_startup(watcher, calc_first ? setup->calc : setup->bare, setup->env, out);
       StartupSample second =
           run_startup(watcher, calc_first ? setup->bare : setup->calc, setup->env, out);
-      const StartupSample& calc = calc_first ? first : second;
-      const StartupSample& bare = calc_first ? second : first;
-      state.SetIterationTime(calc.map_seconds);
-      calc_map += calc.map_seconds;
-      bare_map += bare.map_seconds;
-      calc_rss += calc.max_rss_mib;
-      bare_rss += bare.max_rss_mib;
-      ++n;
+      const StartupSample& c = calc_first ? first : second;
+      state.SetIterationTime(c.map_seconds);
+      calc.add(c);
+      bare.add(calc_first ? second : first);
     }
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
     return;
   }
-  if (n == 0) return;
-  const double runs = static_cast<double>(n);
-  state.counters["calc_map_ms"] = calc_map / runs * 1e3;
-  state.counters["bare_map_ms"] = bare_map / runs * 1e3;
+  if (calc.map.empty()) return;
+  const double calc_map = median(calc.map), bare_map = median(bare.map);
+  const double calc_close = median(calc.close), bare_close = median(bare.close);
+  const double calc_rss = median(calc.rss), bare_rss = median(bare.rss);
+  state.counters["calc_map_ms"] = calc_map * 1e3;
+  state.counters["bare_map_ms"] = bare_map * 1e3;
   state.counters["map_ratio"] = calc_map / bare_map;
-  state.counters["calc_rss_MiB"] = calc_rss / runs;
-  state.counters["bare_rss_MiB"] = bare_rss / runs;
+  state.counters["calc_close_ms"] = calc_close * 1e3;
+  state.counters["bare_close_ms"] = bare_close * 1e3;
+  state.counters["close_ratio"] = calc_close / bare_close;
+  state.counters["calc_rss_MiB"] = calc_rss;
+  state.counters["bare_rss_MiB"] = bare_rss;
   state.counters["rss_ratio"] = calc_rss / bare_rss;
+  report("time to window", calc_map, bare_map, kWindowTarget);
+  report("time to close", calc_close, bare_close, kCloseTarget);
 }
 
 }  // namespace

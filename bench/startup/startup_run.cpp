@@ -37,7 +37,9 @@ StartupSample run_startup(WindowWatcher& watcher, const std::string& exe,
                 output_path));
   }
   watcher.request_close(*window);
+  const auto asked = std::chrono::steady_clock::now();
   const auto done = child.wait_for(kExitTimeout);
+  const auto ended = std::chrono::steady_clock::now();
   if (!done) throw std::runtime_error(failure(exe, "did not exit on a close request", output_path));
   if (done->status != 0) {
     throw std::runtime_error(failure(exe,
@@ -47,6 +49,7 @@ StartupSample run_startup(WindowWatcher& watcher, const std::string& exe,
   }
   StartupSample sample;
   sample.map_seconds = std::chrono::duration<double>(mapped - start).count();
+  sample.close_seconds = std::chrono::duration<double>(ended - asked).count();
   sample.max_rss_mib = static_cast<double>(done->max_rss_kib) / 1024.0;
   return sample;
 }

@@ -15,7 +15,6 @@
 #include "framework/application.h"
 #include "framework/show_message.h"
 #include "runtime/param_str.h"
-#include "runtime/startup.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/once_the_loop_runs.h"
 #include "tests/support/printers.h"
@@ -90,7 +89,6 @@ class LifecycleTest : public ::testing::Test {
     char* argv[] = {program_.data(), nullptr};
     SetCommandLine(1, argv);
     trace.clear();
-    ExitCode = 0;
     qApp->installEventFilter(&spy_);
   }
 
@@ -98,7 +96,6 @@ class LifecycleTest : public ::testing::Test {
     qApp->removeEventFilter(&spy_);
     TTracedForm1::failNestedResize = false;
     SetCommandLine(0, nullptr);
-    ExitCode = 0;
   }
 
   QString Dir() const { return dir_.path(); }

@@ -26,7 +26,7 @@ TEST_F(LifecycleTest, FirstRunCreatesTheFileWithOnlyItsMarkAndCloseWritesTheGeom
   EXPECT_EQ(atStart, kBom);
   EXPECT_EQ(geometry, QRect(0, 0, 320, 240));
   EXPECT_EQ(ReadIni(), kBom + "[Form]\nX=0\nY=0\nW=320\nH=240\n\n");
-  EXPECT_EQ(ExitCode, 0);
+  EXPECT_EQ(Application->ExitCode(), 0);
 }
 
 TEST_F(LifecycleTest, TheNextRunOpensWhereTheLastOneClosed) {
@@ -77,7 +77,7 @@ TEST_P(OutOfRangeTest, TheWindowTakesTheNearestSizeItCanHave) {
                             : QSize(form.ClientWidth(), form.ClientHeight());
   });
   EXPECT_EQ(size, GetParam().size);
-  EXPECT_EQ(ExitCode, 0);
+  EXPECT_EQ(Application->ExitCode(), 0);
   EXPECT_TRUE(messages.empty());
 }
 
@@ -130,7 +130,7 @@ TEST_P(StartFailureTest, NoWindowAReportOnStandardErrorAndStatusOne) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("Exception EFCreateError in module "), std::string::npos) << err;
   EXPECT_NE(err.find(IniPath().toStdString()), std::string::npos) << err;
-  EXPECT_EQ(ExitCode, 1);
+  EXPECT_EQ(Application->ExitCode(), 1);
   EXPECT_EQ(Form1, nullptr);
   EXPECT_EQ(trace, std::vector<std::string>{}) << "no window was shown";
   EXPECT_TRUE(messages.empty());
@@ -159,7 +159,7 @@ TEST_F(LifecycleTest, AFailedSaveAtCloseIsReportedAndEndsTheProgramWithStatusOne
       << messages[0];
   EXPECT_TRUE(messages[0].endsWith(u'.'));
   EXPECT_EQ(trace.back(), "close");
-  EXPECT_EQ(ExitCode, 1);
+  EXPECT_EQ(Application->ExitCode(), 1);
 }
 
 struct FileId {

@@ -32,7 +32,7 @@ TEST_P(StartOrderTest, CreateRunsOnceWithAResizeForEachRestoredDimensionAndOneAf
   EXPECT_EQ(UntilShown(), GetParam().expected);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "create"), 1);
   EXPECT_EQ(trace.back(), "close");
-  EXPECT_EQ(ExitCode, 0);
+  EXPECT_EQ(Application->ExitCode(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,7 +87,7 @@ TEST_F(LifecycleTest, AnErrorInTheRestoringEndsItSilentlyAndTheStartGoesOn) {
   EXPECT_EQ(UntilShown(), (Trace{"create", "resize 400x240", "created", "resize 400x240", "show"}));
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(written, kBom + "[Form]\nX=7\nY=8\nW=400\nH=300\n\n") << "written back all the same";
-  EXPECT_EQ(ExitCode, 0);
+  EXPECT_EQ(Application->ExitCode(), 0);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -12,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/dispatch.h"
 #include "framework/show_message.h"
 #include "runtime/exceptions.h"
-#include "runtime/startup.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/once_the_loop_runs.h"
 #include "tests/support/window_show_spy.h"
@@ -76,16 +80,12 @@ TTraceForm* TraceForm = nullptr;
 
 class ApplicationTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    trace.clear();
-    ExitCode = 0;
-  }
+  void SetUp() override { trace.clear(); }
 
   void TearDown() override {
     TTraceForm::onCreate = nullptr;
     TTraceForm::onResize = nullptr;
     TTraceForm::onClose = nullptr;
-    ExitCode = 0;
   }
 
   // Runs the application with one TTraceForm; once the event loop runs, whileOpen acts on the
@@ -148,7 +148,7 @@ TEST_F(ApplicationTest, CreatesBeforeAnyResizeResizesOnceMoreThenShowsAndRunsUnt
   }
   expected.push_back("close");
   EXPECT_EQ(trace, expected);
-  EXPECT_EQ(ExitCode, 0);
+  EXPECT_EQ(Application->ExitCode(), 0);
   EXPECT_EQ(TraceForm, nullptr) << "the windows go with the end of the run";
   EXPECT_TRUE(messages.empty());
 }
@@ -182,7 +182,81 @@ TEST_F(ApplicationTest, SizesFromTheWindowSystemAreDispatchedAndSettersPassError
   });
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_EQ(trace.back(), "close") << "the loop went on after the report";
-  EXPECT_EQ(ExitCode, 0);
+  EXPECT_EQ(Application->ExitCode(), 0);
+}
+
+// Where a report's box showed, and what it belonged to.
+struct TBoxSeen {
+  QRect frame;
+  const QWidget* owner = nullptr;
+  Qt::WindowModality modality = Qt::NonModal;
+};
+
+// Shows the real boxes instead of capturing their texts; records the first box that shows and
+// closes it with OK.
+class ShownBoxes {
+ public:
+  ShownBoxes() : sink_(SetMessageSink({})) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      seen.push_back({box->frameGeometry(), box->parentWidget(), box->windowModality()});
+      box->accept();
+    });
+    poll_.start(5);
+  }
+  ~ShownBoxes() { SetMessageSink(std::move(sink_)); }
+  ShownBoxes(const ShownBoxes&) = delete;
+  ShownBoxes& operator=(const ShownBoxes&) = delete;
+
+  std::vector<TBoxSeen> seen;
+
+ private:
+  TMessageSink sink_;
+  QTimer poll_;
+};
+
+TEST_F(ApplicationTest, AReportsBoxSitsOverTheWindowAndIsModalToIt) {
+  ShownBoxes boxes;
+  QRect window;
+  const QWidget* widget = nullptr;
+  RunApplication([&](TTraceForm& form) {
+    form.SetLeft(30);
+    form.SetTop(40);
+    form.SetWidth(300);
+    form.SetHeight(200);
+    window = QRect(form.Left(), form.Top(), form.Width(), form.Height());
+    widget = form.Widget();
+    Dispatch([] { throw Exception(QStringLiteral("no room")); });
+  });
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  const TBoxSeen& box = boxes.seen[0];
+  EXPECT_TRUE(window.contains(box.frame.center()))
+      << "box centred at " << box.frame.center().x() << "," << box.frame.center().y();
+  EXPECT_EQ(box.owner, widget);
+  EXPECT_EQ(box.modality, Qt::WindowModal);
+}
+
+TEST_F(ApplicationTest, AFailedCloseHandlingsBoxIsCentredOnTheScreen) {
+  ShownBoxes boxes;
+  TTraceForm::onClose = [](TTraceForm&, TCloseAction&) {
+    throw EFCreateError(QStringLiteral("Cannot create file x.ini"));
+  };
+  QRect window;
+  RunApplication([&](TTraceForm& form) {
+    form.SetLeft(0);
+    form.SetTop(0);
+    form.SetWidth(200);
+    form.SetHeight(100);
+    window = QRect(form.Left(), form.Top(), form.Width(), form.Height());
+  });
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  const TBoxSeen& box = boxes.seen[0];
+  const QPoint screen = QGuiApplication::primaryScreen()->availableGeometry().center();
+  EXPECT_LE((box.frame.center() - screen).manhattanLength(), 2);
+  EXPECT_FALSE(window.contains(box.frame.center()));
+  EXPECT_EQ(box.owner, nullptr);
+  EXPECT_EQ(Application->ExitCode(), 1);
 }
 
 TEST_F(ApplicationTest, AFailedCloseHandlingIsReportedAndEndsTheProgramWithStatusOne) {
@@ -191,7 +265,7 @@ TEST_F(ApplicationTest, AFailedCloseHandlingIsReportedAndEndsTheProgramWithStatu
   };
   RunApplication();
   EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Cannot create file x.ini.")});
-  EXPECT_EQ(ExitCode, 1);
+  EXPECT_EQ(Application->ExitCode(), 1);
   EXPECT_EQ(trace.back(), "close");
 }
 
@@ -206,7 +280,7 @@ TEST_F(ApplicationTest, ACloseHandlerMayKeepTheWindowOpen) {
     EXPECT_TRUE(form.Widget()->isVisible());
   });
   EXPECT_EQ(closes, 2);
-  EXPECT_EQ(ExitCode, 0);
+  EXPECT_EQ(Application->ExitCode(), 0);
 }
 
 struct StartFailure {
@@ -239,7 +313,7 @@ TEST_P(StartFailureTest, EndsTheStartUpWithAReportOnStandardErrorAndStatusOne) {
       QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
   EXPECT_EQ(err.rfind("Exception " + f.className + " in module " + module + " at ", 0), 0u) << err;
   EXPECT_NE(err.find(".\n" + f.reported + "\n"), std::string::npos) << err;
-  EXPECT_EQ(ExitCode, 1);
+  EXPECT_EQ(Application->ExitCode(), 1);
   EXPECT_EQ(TraceForm, nullptr);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "show"), 0) << "no window was shown";
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "close"), 0);
