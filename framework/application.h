@@ -42,7 +42,7 @@ class TApplication : public TComponent {
   // Makes the registered windows, shows the first of them, the main window, and runs the event
   // loop until it closes, or until another client destroys it (then as a quit: without the close
   // handling). A window whose creation fails ends the start-up: the failure is reported on the
-  // standard error stream and ExitCode becomes 1.
+  // standard error stream and ExitCode() becomes 1.
   void Run();
 
   TForm* MainForm() const { return main_form_; }

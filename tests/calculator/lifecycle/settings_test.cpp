@@ -190,7 +190,7 @@ TEST_F(LifecycleTest, AnUnchangedFileKeepsItsInodeAndModificationTime) {
     EXPECT_EQ(id.modified.tv_sec, before.modified.tv_sec);
     EXPECT_EQ(id.modified.tv_nsec, before.modified.tv_nsec);
   }
-  EXPECT_EQ(ExitCode, 0);
+  EXPECT_EQ(Application->ExitCode(), 0);
 }
 
 QByteArray ReadRaw(const QByteArray& path) {
@@ -227,7 +227,7 @@ TEST_F(LifecycleTest, AProgramPathThatIsNotUtf8KeepsItsBytesInTheFileName) {
     atStart = ReadRaw(dir + "/calc\xFE.ini");
     form.SetLeft(7);
   });
-  EXPECT_EQ(ExitCode, 0);
+  EXPECT_EQ(Application->ExitCode(), 0);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(atStart, kBom);
   EXPECT_TRUE(ReadRaw(dir + "/calc\xFE.ini").startsWith(kBom + "[Form]\nX=7\n"));
