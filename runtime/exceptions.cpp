@@ -2,8 +2,7 @@
 
 #include <utility>
 
-Exception::Exception(QString message)
-    : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
 
 EOverflow::EOverflow() : EMathError(QStringLiteral("浮動小数点数のオーバーフロー")) {}
 

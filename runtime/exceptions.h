@@ -19,10 +19,10 @@ class Exception : public std::exception {
   QByteArray utf8_;
 };
 
-#define CALC_EXCEPTION_CLASS(Name, Base)                          \
-  class Name : public Base {                                      \
-   public:                                                        \
-    using Base::Base;                                             \
+#define CALC_EXCEPTION_CLASS(Name, Base)                                 \
+  class Name : public Base {                                             \
+   public:                                                               \
+    using Base::Base;                                                    \
     QString ClassName() const override { return QStringLiteral(#Name); } \
   }
 
