@@ -17,11 +17,17 @@ Extended Checked(Extended result, Extended a, Extended b) {
 
 }  // namespace
 
-Extended Add(Extended a, Extended b) { return Checked(a + b, a, b); }
+Extended Add(Extended a, Extended b) {
+  return Checked(a + b, a, b);
+}
 
-Extended Subtract(Extended a, Extended b) { return Checked(a - b, a, b); }
+Extended Subtract(Extended a, Extended b) {
+  return Checked(a - b, a, b);
+}
 
-Extended Multiply(Extended a, Extended b) { return Checked(a * b, a, b); }
+Extended Multiply(Extended a, Extended b) {
+  return Checked(a * b, a, b);
+}
 
 Extended Divide(Extended a, Extended b) {
   // A zero divisor is an error only for a finite dividend: an infinity divided by zero stays

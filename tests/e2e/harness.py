@@ -13,6 +13,7 @@ import signal
 import subprocess
 import tempfile
 import time
+import unittest
 from typing import NamedTuple
 
 from Xlib import X, Xatom, display, error
@@ -20,6 +21,7 @@ from Xlib.protocol import event
 
 DEFAULT_TIMEOUT = 20.0
 POLL = 0.02
+NOBODY = 65534
 
 
 class HarnessError(AssertionError):
@@ -39,13 +41,15 @@ def _die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
-def spawn(argv, env=None, cwd=None, executable=None, stdout=None, stderr=None, pass_fds=()):
+def spawn(argv, env=None, cwd=None, executable=None, stdout=None, stderr=None, pass_fds=(),
+          user=None):
+    ids = {} if user is None else {"user": user, "group": user, "extra_groups": []}
     return subprocess.Popen(argv, executable=executable, env=env, cwd=cwd,
                             stdin=subprocess.DEVNULL,
                             stdout=stdout if stdout is not None else subprocess.DEVNULL,
                             stderr=stderr if stderr is not None else subprocess.DEVNULL,
                             pass_fds=pass_fds, preexec_fn=_die_with_parent,
-                            start_new_session=True)
+                            start_new_session=True, **ids)
 
 
 def stop_process(proc, grace=3.0):
@@ -77,11 +81,36 @@ def wait_until(predicate, timeout=DEFAULT_TIMEOUT, what="condition"):
         time.sleep(POLL)
 
 
-class Program:
-    """One run of an executable on an XServer; stderr and stdout are kept in files."""
+def unprivileged_user(directory):
+    """For a test about file permissions, which do not bind root: the user to run the program as.
 
-    def __init__(self, server, executable, argv0=None, args=(), cwd=None, env=None):
+    None when they bind this process already. Run as root, the user is nobody, and `directory`,
+    with all below it, is handed to nobody. The test is skipped where root cannot switch to nobody
+    or nobody cannot reach the directory.
+    """
+    if os.geteuid() != 0:
+        return None
+    try:
+        for parent, dirs, files in os.walk(directory):
+            for name in [parent, *(os.path.join(parent, n) for n in dirs + files)]:
+                os.lchown(name, NOBODY, NOBODY)
+        reach = subprocess.run(["test", "-r", directory, "-a", "-w", directory, "-a", "-x",
+                                directory], user=NOBODY, group=NOBODY, extra_groups=[],
+                               stdin=subprocess.DEVNULL, timeout=DEFAULT_TIMEOUT)
+    except (OSError, subprocess.SubprocessError) as e:
+        raise unittest.SkipTest(f"root cannot run as nobody here: {e}") from None
+    if reach.returncode != 0:
+        raise unittest.SkipTest(f"nobody cannot reach {directory}")
+    return NOBODY
+
+
+class Program:
+    """One run of an executable on an XServer, as `user` when given; stderr and stdout are kept
+    in files."""
+
+    def __init__(self, server, executable, argv0=None, args=(), cwd=None, env=None, user=None):
         self.server = server
+        self.user = user
         self.executable = os.fspath(executable)
         self.argv = [argv0 if argv0 is not None else self.executable, *args]
         self.cwd = cwd
@@ -96,7 +125,7 @@ class Program:
         with open(os.path.join(self._logs.name, "stdout"), "wb") as out, \
              open(os.path.join(self._logs.name, "stderr"), "wb") as err:
             self.proc = spawn(self.argv, env=self.env, cwd=self.cwd, executable=self.executable,
-                              stdout=out, stderr=err)
+                              stdout=out, stderr=err, user=self.user)
         return self
 
     @property

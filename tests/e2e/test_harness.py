@@ -7,6 +7,7 @@ import os
 import sys
 import tempfile
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 
 from harness import HarnessError, Program, Rect, XServer, exe_from_args
 
@@ -86,16 +87,26 @@ class UnderOpenbox(WithoutWindowManager):
 
 
 class Cleanup(unittest.TestCase):
+    # Only what the harness owns: the display's number, and with it the server's socket, is free
+    # once stopped, and a test running beside this one may take it at once.
     def test_stop_ends_the_server_and_the_window_manager(self):
         x = XServer(window_manager=True).start()
         processes = [x._xvfb, x._wm]
-        socket = "/tmp/.X11-unix/X" + x.display_name[1:]
+        files = x._logs.name
         with Program(x, BARE_WINDOW) as program:
             x.wait_for_window(program)
         self.assertIsNotNone(program.proc.returncode)
         x.stop()
-        self.assertTrue(all(p.returncode is not None for p in processes))
-        self.assertFalse(os.path.exists(socket))
+        self.assertEqual([p.returncode is not None for p in processes], [True, True])
+        self.assertFalse(os.path.exists(files))
+        self.assertIsNone(x.dpy)
+
+    def test_servers_started_together_get_displays_of_their_own(self):
+        servers = []
+        self.addCleanup(lambda: [x.stop() for x in servers])
+        with ThreadPoolExecutor(max_workers=4) as pool:
+            servers.extend(pool.map(lambda _: XServer().start(), range(4)))
+        self.assertEqual(len({x.display_name for x in servers}), 4)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ import sys
 import tempfile
 import unittest
 
-from harness import Program, XServer, exe_from_args, program_copy
+from harness import Program, XServer, exe_from_args, program_copy, unprivileged_user
 
 CALC = None
 
@@ -30,8 +30,8 @@ class StartupFailure(unittest.TestCase):
         self.exe = program_copy(CALC, self.dir, "calc")
         self.ini = os.path.join(self.dir, "calc.ini")
 
-    def assert_fails_without_a_window(self):
-        with x.record_maps() as maps, Program(x, self.exe) as program:
+    def assert_fails_without_a_window(self, user=None):
+        with x.record_maps() as maps, Program(x, self.exe, user=user) as program:
             status = program.wait()
             self.assertEqual(status, 1, program.stderr)
             self.assertIn(self.ini, program.stderr)
@@ -43,11 +43,12 @@ class StartupFailure(unittest.TestCase):
         self.assertEqual(os.listdir(self.ini), [])
 
     def test_directory_that_cannot_be_written(self):
+        user = unprivileged_user(self.dir)
         os.chmod(self.dir, stat.S_IRUSR | stat.S_IXUSR)
         self.addCleanup(os.chmod, self.dir, stat.S_IRWXU)
-        if os.access(self.dir, os.W_OK):
-            self.skipTest("permissions do not bind this user (root)")
-        self.assert_fails_without_a_window()
+        if user is None and os.access(self.dir, os.W_OK):
+            self.skipTest("permissions do not bind this user")
+        self.assert_fails_without_a_window(user)
         self.assertFalse(os.path.exists(self.ini))
 
 

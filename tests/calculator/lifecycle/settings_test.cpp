@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QWindow>
 #include <climits>
+#include <optional>
 
 #include "tests/calculator/lifecycle/lifecycle_fixture.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace {
 
@@ -110,6 +112,8 @@ class StartFailureTest : public LifecycleTest, public ::testing::WithParamInterf
     ASSERT_TRUE(QFile::setPermissions(IniPath(), QFile::ReadOwner | QFile::ReadGroup));
   }
   void MakeDirReadOnly() {
+    user_.emplace(Dir());
+    if (!user_->Bound()) GTEST_SKIP() << user_->Why();
     ASSERT_TRUE(QFile::setPermissions(Dir(), QFile::ReadOwner | QFile::ExeOwner));
     if (access(QFile::encodeName(Dir()).constData(), W_OK) == 0) {
       QFile::setPermissions(Dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -117,9 +121,13 @@ class StartFailureTest : public LifecycleTest, public ::testing::WithParamInterf
     }
   }
   void TearDown() override {
+    user_.reset();
     QFile::setPermissions(Dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     LifecycleTest::TearDown();
   }
+
+ private:
+  std::optional<UnprivilegedUser> user_;
 };
 
 TEST_P(StartFailureTest, NoWindowAReportOnStandardErrorAndStatusOne) {

@@ -20,6 +20,7 @@
 #include "runtime/file_name_codec.h"
 #include "runtime/ini_file.h"
 #include "tests/runtime/ini_file/ini_test_dir.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace {
 
@@ -171,7 +172,8 @@ TEST_F(IniFileFailureTest, FileLockedByAnotherProcess) {
 }
 
 TEST_F(IniFileFailureTest, UnreadableFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "a privileged process reads every file";
+  const UnprivilegedUser user(Path(""));
+  if (!user.Bound()) GTEST_SKIP() << user.Why();
   const QString path = Path("settings.ini");
   WriteBytes(path, kOldContent);
   SetMode(path, 0200);
