@@ -100,7 +100,6 @@ for target in build/fuzz/fuzz/fuzz_*; do
   echo "-- $name"
   if ASAN_OPTIONS=detect_leaks=1 \
      LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0 \
-     QT_QPA_PLATFORM=offscreen \
      "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 \
        -print_final_stats=1 "$corpus" >"build/fuzz/$name.log" 2>&1; then
     passed=$((passed + 1))
