@@ -66,7 +66,8 @@ class TForm : public TContainer {
   // Visible, in front and active.
   void Show();
 
-  bool SetProperty(std::string_view name, const TValue& value, TReader& reader) override;
+  bool SetProperty(std::string_view name, const TValue& value,
+                   const TMethodFinder& methods) override;
   // The first layout, for the size the description left.
   void Loaded() override;
 
