@@ -137,14 +137,13 @@ TEST(ButtonTest, AnExceptionFromOnClickIsReportedAndTheNextClickWorks) {
 }
 
 TEST(ButtonTest, QtsOwnDefaultButtonHandlingIsOff) {
-  // Only the window's key path makes the default button take Return: the key reaching the Qt
-  // button itself, focused or not, clicks nothing.
-  TForm form(nullptr);
-  auto* button = new TButton(&form);
-  button->SetDefault(true);
+  // Only a window's key path makes the default button take Return. A button of no window, so of
+  // no key path, gets the key in its Qt button itself, with the focus, and clicks nothing.
+  TButton button(nullptr);
+  button.SetDefault(true);
   int clicks = 0;
-  button->OnClick = [&](TObject*) { ++clicks; };
-  QWidget& q = *button->Widget();
+  button.OnClick = [&](TObject*) { ++clicks; };
+  QWidget& q = *button.Widget();
   q.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&q));
   q.setFocus();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QString>
 #include <ostream>
@@ -23,9 +24,17 @@ std::ostream& operator<<(std::ostream& os, const Seen& s) {
             << s.Shift.toInt() << "}";
 }
 
+// A key press from a keyboard of the test's own: without an application, Qt's default keyboard
+// would be made on the fly and never freed.
+QKeyEvent Press(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  static const QInputDevice keyboard(QStringLiteral("keyboard"), 1,
+                                     QInputDevice::DeviceType::Keyboard);
+  return QKeyEvent(QEvent::KeyPress, key, modifiers, 0, 0, 0, text, false, 1, &keyboard);
+}
+
 std::vector<Seen> EventsOf(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
   std::vector<Seen> seen;
-  for (const TKeyEventArgs& a : KeyEventsOf(QKeyEvent(QEvent::KeyPress, key, modifiers, text))) {
+  for (const TKeyEventArgs& a : KeyEventsOf(Press(key, modifiers, text))) {
     seen.push_back({a.Key, a.KeyChar.unicode(), a.Shift});
   }
   return seen;
@@ -119,8 +128,7 @@ TEST(QtKeyPressOfTest, ACodeTurnsBackIntoTheKeyPressItCameFrom) {
       {"Shift+Tab comes back as Tab with Shift", Qt::Key_Backtab, shift, Qt::Key_Tab, shift},
   };
   for (const Case& c : cases) {
-    const std::vector<TKeyEventArgs> events =
-        KeyEventsOf(QKeyEvent(QEvent::KeyPress, c.key, c.modifiers, QString()));
+    const std::vector<TKeyEventArgs> events = KeyEventsOf(Press(c.key, c.modifiers, QString()));
     ASSERT_EQ(events.size(), 1u) << c.what;
     const TQtKeyPress press = QtKeyPressOf(events[0].Key, events[0].Shift);
     EXPECT_EQ(press.Key, c.expectedKey) << c.what;
