@@ -3,7 +3,7 @@
 #include <QPushButton>
 
 #include "framework/dispatch.h"
-#include "framework/reader.h"
+#include "framework/key_events.h"
 
 TButton::TButton(TComponent* owner) : TTextControl(owner, new QPushButton) {
   QPushButton* b = push_button();
@@ -22,17 +22,30 @@ void TButton::Click() {
   if (OnClick) OnClick(this);
 }
 
+void TButton::DialogKey(Word& Key, TShiftState /*Shift*/) {
+  const QWidget* w = Widget();
+  if (default_ && Key == vkReturn && w && w->isEnabled() && w->isVisibleTo(w->window())) {
+    Click();
+    Key = 0;
+  }
+}
+
+void TButton::KeyDown(Word& Key, QChar& KeyChar, TShiftState Shift) {
+  if ((KeyChar == u' ' && !Shift) || Key == vkReturn) Click();
+}
+
 void TButton::TextChanged() {
   if (push_button()) push_button()->setText(Text());
 }
 
-bool TButton::SetProperty(std::string_view name, const TValue& value, TReader& reader) {
+bool TButton::SetProperty(std::string_view name, const TValue& value,
+                          const TMethodFinder& methods) {
   if (name == "Default") {
-    SetDefault(reader.ReadBool(value));
+    SetDefault(ReadBool(value));
   } else if (name == "OnClick") {
-    OnClick = reader.ReadNotifyEvent(value);
+    OnClick = ReadNotifyEvent(value, methods);
   } else {
-    return TTextControl::SetProperty(name, value, reader);
+    return TTextControl::SetProperty(name, value, methods);
   }
   return true;
 }

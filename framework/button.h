@@ -5,8 +5,8 @@
 
 class QPushButton;
 
-// A push button with a caption. Default marks the window's default button; the key path acts
-// on it, Qt's own default-button handling is never used.
+// A push button with a caption. Default marks the window's default button, which takes Return
+// as a dialog key; Qt's own default-button handling is never used.
 class TButton : public TTextControl {
  public:
   explicit TButton(TComponent* owner);
@@ -18,7 +18,15 @@ class TButton : public TTextControl {
   // Runs the click handler, as a mouse click does.
   virtual void Click();
 
-  bool SetProperty(std::string_view name, const TValue& value, TReader& reader) override;
+  // The default button clicks itself on Return (or the keypad's Enter) and consumes it, whatever
+  // else is held.
+  void DialogKey(Word& Key, TShiftState Shift) override;
+  // With the focus, Space without modifiers clicks the button, and so does Return; the key goes
+  // on as it was.
+  void KeyDown(Word& Key, QChar& KeyChar, TShiftState Shift) override;
+
+  bool SetProperty(std::string_view name, const TValue& value,
+                   const TMethodFinder& methods) override;
 
  protected:
   void TextChanged() override;

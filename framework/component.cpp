@@ -55,6 +55,6 @@ void TComponent::DestroyComponents() {
 }
 
 bool TComponent::SetProperty(std::string_view /*name*/, const TValue& /*value*/,
-                             TReader& /*reader*/) {
+                             const TMethodFinder& /*methods*/) {
   return false;
 }

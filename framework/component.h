@@ -10,8 +10,6 @@
 
 CALC_EXCEPTION_CLASS(EComponentError, Exception);
 
-class TReader;
-
 // A named object owned by another component; an owner frees what it owns, last created first.
 class TComponent : public TObject {
  public:
@@ -35,7 +33,8 @@ class TComponent : public TObject {
   virtual void Loaded() {}
 
   // Applies one property of a window description; false when the class has no such property.
-  virtual bool SetProperty(std::string_view name, const TValue& value, TReader& reader);
+  virtual bool SetProperty(std::string_view name, const TValue& value,
+                           const TMethodFinder& methods);
 
  private:
   TComponent* owner_ = nullptr;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/reader.h"
-
 namespace {
 
 // Whole pixels for a coordinate; edges are rounded, not sizes, so that cells side by side
@@ -94,9 +92,19 @@ void TControl::UpdateWidgetGeometry() {
                        std::max(0, ToPixel(y_ + height_) - top));
 }
 
-bool TControl::SetProperty(std::string_view name, const TValue& value, TReader& reader) {
+bool TControl::IsFocused() const {
+  const QWidget* w = Widget();
+  return w && w->window()->focusWidget() == w;
+}
+
+void TControl::DialogKey(Word& /*Key*/, TShiftState /*Shift*/) {}
+
+void TControl::KeyDown(Word& /*Key*/, QChar& /*KeyChar*/, TShiftState /*Shift*/) {}
+
+bool TControl::SetProperty(std::string_view name, const TValue& value,
+                           const TMethodFinder& methods) {
   if (name == "Align") {
-    const std::string_view v = reader.ReadIdent(value);
+    const std::string_view v = ReadIdent(value);
     if (v == "alNone") {
       SetAlign(TAlignLayout::alNone);
     } else if (v == "alTop") {
@@ -104,18 +112,18 @@ bool TControl::SetProperty(std::string_view name, const TValue& value, TReader& 
     } else if (v == "alClient") {
       SetAlign(TAlignLayout::alClient);
     } else {
-      reader.InvalidValue();
+      InvalidValue();
     }
   } else if (name == "Position.X") {
-    SetBounds(reader.ReadFloat(value), y_, width_, height_);
+    SetBounds(ReadFloat(value), y_, width_, height_);
   } else if (name == "Position.Y") {
-    SetBounds(x_, reader.ReadFloat(value), width_, height_);
+    SetBounds(x_, ReadFloat(value), width_, height_);
   } else if (name == "Size.Width") {
-    SetWidth(reader.ReadFloat(value));
+    SetWidth(ReadFloat(value));
   } else if (name == "Size.Height") {
-    SetHeight(reader.ReadFloat(value));
+    SetHeight(ReadFloat(value));
   } else {
-    return TContainer::SetProperty(name, value, reader);
+    return TContainer::SetProperty(name, value, methods);
   }
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include "framework/align_layout.h"
 #include "framework/container.h"
+#include "framework/events.h"
 
 // A visible control backed by one Qt widget. Position and size are floats in the framework's
 // units; the widget gets them rounded to whole pixels.
@@ -35,7 +36,18 @@ class TControl : public TContainer {
   void SetBoundsRect(const QRectF& r);
   void SetBounds(float x, float y, float width, float height);
 
-  bool SetProperty(std::string_view name, const TValue& value, TReader& reader) override;
+  // Holds the keyboard focus of its window.
+  bool IsFocused() const;
+  // The window's key path hands keys to its controls through these two; a control that handles
+  // keys of its own overrides them, and consumes a key by setting Key or KeyChar to 0.
+  // A dialog key (KeyChar below U+0020, or Alt, Control or Command held), offered to the focused
+  // control first, then to the others until one consumes it. Nothing by default.
+  virtual void DialogKey(Word& Key, TShiftState Shift);
+  // A key for the focused control, before the window's OnKeyDown. Nothing by default.
+  virtual void KeyDown(Word& Key, QChar& KeyChar, TShiftState Shift);
+
+  bool SetProperty(std::string_view name, const TValue& value,
+                   const TMethodFinder& methods) override;
 
  private:
   friend class TContainer;

@@ -9,7 +9,6 @@
 
 #include "framework/dispatch.h"
 #include "framework/key_path.h"
-#include "framework/reader.h"
 
 // The native window; it hands size changes, frame changes and the close request from the window
 // system back to the form.
@@ -39,7 +38,10 @@ class TForm::TWindow : public QWidget {
 
 TForm::TForm(TComponent* owner) : TContainer(owner), window_(std::make_unique<TWindow>(*this)) {
   window_->resize(640, 480);
-  key_path_ = std::make_unique<TKeyPath>(*this);
+  key_path_ =
+      std::make_unique<TKeyPath>(*this, [this](Word& Key, QChar& KeyChar, TShiftState Shift) {
+        if (OnKeyDown) OnKeyDown(this, Key, KeyChar, Shift);
+      });
 }
 
 TForm::~TForm() {
@@ -229,34 +231,34 @@ void TForm::Loaded() {
   RealignTree();
 }
 
-bool TForm::SetProperty(std::string_view name, const TValue& value, TReader& reader) {
+bool TForm::SetProperty(std::string_view name, const TValue& value, const TMethodFinder& methods) {
   if (name == "Left") {
-    SetLeft(reader.ReadInteger(value));
+    SetLeft(ReadInteger(value));
   } else if (name == "Top") {
-    SetTop(reader.ReadInteger(value));
+    SetTop(ReadInteger(value));
   } else if (name == "Caption") {
-    SetCaption(reader.ReadString(value));
+    SetCaption(ReadString(value));
   } else if (name == "ClientWidth") {
-    SetClientWidth(reader.ReadInteger(value));
+    SetClientWidth(ReadInteger(value));
   } else if (name == "ClientHeight") {
-    SetClientHeight(reader.ReadInteger(value));
+    SetClientHeight(ReadInteger(value));
   } else if (name == "FormFactor.Width") {
-    form_factor_.Width = reader.ReadInteger(value);
+    form_factor_.Width = ReadInteger(value);
   } else if (name == "FormFactor.Height") {
-    form_factor_.Height = reader.ReadInteger(value);
+    form_factor_.Height = ReadInteger(value);
   } else if (name == "FormFactor.Devices") {
     form_factor_.Devices.clear();
-    for (std::string_view device : reader.ReadSet(value)) form_factor_.Devices.emplace_back(device);
+    for (std::string_view device : ReadSet(value)) form_factor_.Devices.emplace_back(device);
   } else if (name == "OnCreate") {
-    OnCreate = reader.ReadNotifyEvent(value);
+    OnCreate = ReadNotifyEvent(value, methods);
   } else if (name == "OnClose") {
-    OnClose = reader.ReadCloseEvent(value);
+    OnClose = ReadCloseEvent(value, methods);
   } else if (name == "OnKeyDown") {
-    OnKeyDown = reader.ReadKeyEvent(value);
+    OnKeyDown = ReadKeyEvent(value, methods);
   } else if (name == "OnResize") {
-    OnResize = reader.ReadNotifyEvent(value);
+    OnResize = ReadNotifyEvent(value, methods);
   } else {
-    return TContainer::SetProperty(name, value, reader);
+    return TContainer::SetProperty(name, value, methods);
   }
   return true;
 }

@@ -72,7 +72,8 @@ class TForm : public TContainer {
   // handling failed. The application watches its main window with it.
   std::function<void(bool handled)> Closed;
 
-  bool SetProperty(std::string_view name, const TValue& value, TReader& reader) override;
+  bool SetProperty(std::string_view name, const TValue& value,
+                   const TMethodFinder& methods) override;
   // The first layout, for the size the description left.
   void Loaded() override;
 

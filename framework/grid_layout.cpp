@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include "framework/reader.h"
-
 TGridLayout::TGridLayout(TComponent* owner) : TControl(owner, new QWidget) {
   Widget()->setFocusPolicy(Qt::NoFocus);
   SetBounds(0, 0, 100, 100);
@@ -35,16 +33,17 @@ void TGridLayout::AlignControls() {
   }
 }
 
-bool TGridLayout::SetProperty(std::string_view name, const TValue& value, TReader& reader) {
+bool TGridLayout::SetProperty(std::string_view name, const TValue& value,
+                              const TMethodFinder& methods) {
   if (name == "ItemWidth") {
-    SetItemWidth(reader.ReadFloat(value));
+    SetItemWidth(ReadFloat(value));
   } else if (name == "ItemHeight") {
-    SetItemHeight(reader.ReadFloat(value));
+    SetItemHeight(ReadFloat(value));
   } else if (name == "Orientation") {
     // Only the horizontal order is supported.
-    if (reader.ReadIdent(value) != "orHorizontal") reader.InvalidValue();
+    if (ReadIdent(value) != "orHorizontal") InvalidValue();
   } else {
-    return TControl::SetProperty(name, value, reader);
+    return TControl::SetProperty(name, value, methods);
   }
   return true;
 }

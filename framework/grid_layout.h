@@ -15,7 +15,8 @@ class TGridLayout : public TControl {
   float ItemHeight() const { return item_height_; }
   void SetItemHeight(float height);
 
-  bool SetProperty(std::string_view name, const TValue& value, TReader& reader) override;
+  bool SetProperty(std::string_view name, const TValue& value,
+                   const TMethodFinder& methods) override;
 
  protected:
   void AlignControls() override;

@@ -3,8 +3,6 @@
 #include <QFontMetricsF>
 #include <QLabel>
 
-#include "framework/reader.h"
-
 TLabel::TLabel(TComponent* owner) : TTextControl(owner, new QLabel) {
   label()->setTextFormat(Qt::PlainText);
   label()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -44,13 +42,13 @@ void TLabel::AdjustSize() {
   SetHeight(static_cast<float>(QFontMetricsF(label()->font()).height()));
 }
 
-bool TLabel::SetProperty(std::string_view name, const TValue& value, TReader& reader) {
+bool TLabel::SetProperty(std::string_view name, const TValue& value, const TMethodFinder& methods) {
   if (name == "AutoSize") {
-    SetAutoSize(reader.ReadBool(value));
+    SetAutoSize(ReadBool(value));
   } else if (name == "WordWrap") {
-    SetWordWrap(reader.ReadBool(value));
+    SetWordWrap(ReadBool(value));
   } else {
-    return TTextControl::SetProperty(name, value, reader);
+    return TTextControl::SetProperty(name, value, methods);
   }
   return true;
 }

@@ -15,7 +15,8 @@ class TLabel : public TTextControl {
   bool WordWrap() const { return word_wrap_; }
   void SetWordWrap(bool wordWrap);
 
-  bool SetProperty(std::string_view name, const TValue& value, TReader& reader) override;
+  bool SetProperty(std::string_view name, const TValue& value,
+                   const TMethodFinder& methods) override;
 
  protected:
   void TextChanged() override;

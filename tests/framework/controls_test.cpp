@@ -89,7 +89,7 @@ TEST(EditTest, WritingTheSameTextChangesNothing) {
 
 TEST(EditTest, AnyTextComesBackExactly) {
   const QString texts[] = {
-      QString(10000, u'7'),
+      QString(40000, u'7'),  // beyond Qt's own limit of 32767
       QStringLiteral("1\t2\n3\r4") + QChar(0) + QStringLiteral("5"),
       QString(QChar(0xD800)) + QStringLiteral("1"),  // a lone surrogate
       QStringLiteral("1E5120"),
@@ -137,13 +137,22 @@ TEST(ButtonTest, AnExceptionFromOnClickIsReportedAndTheNextClickWorks) {
 }
 
 TEST(ButtonTest, QtsOwnDefaultButtonHandlingIsOff) {
-  TForm form(nullptr);
-  auto* button = new TButton(&form);
-  button->SetDefault(true);
-  const auto* q = static_cast<const QPushButton*>(button->Widget());
-  EXPECT_TRUE(button->Default());
-  EXPECT_FALSE(q->isDefault());
-  EXPECT_FALSE(q->autoDefault());
+  // Only a window's key path makes the default button take Return. A button of no window, so of
+  // no key path, gets the key in its Qt button itself, with the focus, and clicks nothing.
+  TButton button(nullptr);
+  button.SetDefault(true);
+  int clicks = 0;
+  button.OnClick = [&](TObject*) { ++clicks; };
+  QWidget& q = *button.Widget();
+  q.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&q));
+  q.setFocus();
+  ASSERT_TRUE(q.hasFocus());
+  QTest::keyClick(&q, Qt::Key_Return);
+  QTest::keyClick(&q, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(clicks, 0);
+  QTest::keyClick(&q, Qt::Key_Space);
+  EXPECT_EQ(clicks, 1) << "the Qt button takes keys at all";
 }
 
 TEST(FocusTest, NothingHasTheFocusWhenTheWindowOpensAndAClickGivesIt) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -178,6 +180,68 @@ TEST(ReaderTest, ErrorsNameTheObjectAndProperty) {
     EXPECT_EQ(e.Message(),
               QStringLiteral("Error reading Button1.Colour: Property Colour does not exist"));
   }
+}
+
+TEST(ReaderTest, AWrongValueIsNamedByItsObjectAndProperty) {
+  struct Case {
+    const char* name;
+    void (*spoil)(TFormDescription&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"wrong kind of value", [](TFormDescription& d) { d.Objects[3].Properties[1].Value = 1; },
+       "Error reading Button1.Default: Invalid property value"},
+      {"unknown enumeration value",
+       [](TFormDescription& d) { d.Objects[0].Properties[0].Value = TIdent{"alLeft"}; },
+       "Error reading Panel1.Align: Invalid property value"},
+      {"unknown handler",
+       [](TFormDescription& d) { d.Objects[3].Properties.back().Value = TIdent{"Button2Click"}; },
+       "Error reading Button1.OnClick: Method Button2Click not found"},
+      {"handler of the wrong shape",
+       [](TFormDescription& d) { d.Properties[3].Value = TIdent{"FormClose"}; },
+       "Error reading Form1.OnCreate: Invalid property value"},
+  };
+  for (const Case& c : cases) {
+    TTestForm::description = Valid();
+    c.spoil(TTestForm::description);
+    try {
+      delete ConstructForm<TTestForm>(nullptr);
+      ADD_FAILURE() << c.name;
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), QString::fromUtf8(c.message)) << c.name;
+    }
+  }
+}
+
+TEST(ValueTest, EachConversionTakesItsOwnKindAndNoOther) {
+  const TValue values[] = {
+      true, 7, 2.5, QStringLiteral("t"), TIdent{"alTop"}, TIdentSet{{"ssFamily"}}};
+  // Which of the values above each conversion takes.
+  struct Case {
+    const char* conversion;
+    void (*read)(const TValue&);
+    std::vector<int> takes;
+  };
+  const Case cases[] = {
+      {"ReadBool", [](const TValue& v) { ReadBool(v); }, {0}},
+      {"ReadInteger", [](const TValue& v) { ReadInteger(v); }, {1}},
+      {"ReadFloat", [](const TValue& v) { ReadFloat(v); }, {1, 2}},
+      {"ReadString", [](const TValue& v) { ReadString(v); }, {3}},
+      {"ReadIdent", [](const TValue& v) { ReadIdent(v); }, {4}},
+      {"ReadSet", [](const TValue& v) { ReadSet(v); }, {5}},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < static_cast<int>(std::size(values)); ++i) {
+      const bool takes = std::find(c.takes.begin(), c.takes.end(), i) != c.takes.end();
+      if (takes) {
+        EXPECT_NO_THROW(c.read(values[i])) << c.conversion << " of value " << i;
+      } else {
+        EXPECT_THROW(c.read(values[i]), EReadError) << c.conversion << " of value " << i;
+      }
+    }
+  }
+  EXPECT_EQ(ReadFloat(7), 7.0f);
+  EXPECT_EQ(ReadFloat(20.5), 20.5f);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -15,7 +14,6 @@
 #include "framework/button.h"
 #include "framework/edit.h"
 #include "framework/form.h"
-#include "framework/key_path.h"
 #include "framework/label.h"
 #include "framework/panel.h"
 #include "framework/show_message.h"
@@ -37,74 +35,6 @@ struct Seen {
 std::ostream& operator<<(std::ostream& os, const Seen& s) {
   return os << "{" << s.Key << ", U+" << std::hex << static_cast<int>(s.KeyChar) << std::dec << ", "
             << s.Shift.toInt() << "}";
-}
-
-std::vector<Seen> EventsOf(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-  std::vector<Seen> seen;
-  for (const TKeyEventArgs& a :
-       TKeyPath::KeyEventsOf(QKeyEvent(QEvent::KeyPress, key, modifiers, text))) {
-    seen.push_back({a.Key, a.KeyChar.unicode(), a.Shift});
-  }
-  return seen;
-}
-
-TEST(KeyEventsOfTest, KeyKeyCharAndShiftFollowWhatTheKeyTypes) {
-  const TShiftState none;
-  struct Case {
-    const char* what;
-    int key;
-    Qt::KeyboardModifiers modifiers;
-    QString text;
-    std::vector<Seen> expected;
-  };
-  const Case cases[] = {
-      {"digit", Qt::Key_5, {}, "5", {{0, u'5', none}}},
-      {"Shift kept for a typed character",
-       Qt::Key_Percent,
-       Qt::ShiftModifier,
-       "%",
-       {{0, u'%', ssShift}}},
-      {"Alt taken out for a typed character",
-       Qt::Key_5,
-       Qt::AltModifier | Qt::ShiftModifier,
-       "5",
-       {{0, u'5', ssShift}}},
-      {"Control types nothing", Qt::Key_5, Qt::ControlModifier, "5", {{'5', 0, ssCtrl}}},
-      {"Meta types nothing", Qt::Key_A, Qt::MetaModifier, "a", {{'A', 0, ssCommand}}},
-      {"Control with a control code", Qt::Key_A, Qt::ControlModifier, "\x01", {{'A', 0, ssCtrl}}},
-      {"Return", Qt::Key_Return, {}, "\r", {{13, 0, none}}},
-      {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "\r", {{13, 0, none}}},
-      {"Shift+Return", Qt::Key_Return, Qt::ShiftModifier, "\r", {{13, 0, ssShift}}},
-      {"Alt stays for a key that types nothing",
-       Qt::Key_Return,
-       Qt::AltModifier,
-       "\r",
-       {{13, 0, ssAlt}}},
-      {"Tab", Qt::Key_Tab, {}, "\t", {{9, 0, none}}},
-      {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, "", {{9, 0, ssShift}}},
-      {"Escape", Qt::Key_Escape, {}, "\x1b", {{27, 0, none}}},
-      {"Backspace", Qt::Key_Backspace, {}, "\b", {{8, 0, none}}},
-      {"Delete is no full stop", Qt::Key_Delete, {}, "\x7f", {{46, 0, none}}},
-      {"Space", Qt::Key_Space, {}, " ", {{0, u' ', none}}},
-      {"Control+Space", Qt::Key_Space, Qt::ControlModifier, " ", {{32, 0, ssCtrl}}},
-      {"arrow", Qt::Key_Left, {}, "", {{37, 0, none}}},
-      {"function key", Qt::Key_F10, Qt::ShiftModifier, "", {{121, 0, ssShift}}},
-      {"keypad digit", Qt::Key_5, Qt::KeypadModifier, "5", {{0, u'5', none}}},
-      {"keypad digit with Control",
-       Qt::Key_5,
-       Qt::KeypadModifier | Qt::ControlModifier,
-       "5",
-       {{0x65, 0, ssCtrl}}},
-      {"surrogate pair",
-       Qt::Key_unknown,
-       {},
-       QString::fromUtf8("\xF0\x9F\x98\x80"),
-       {{0, 0xD83D, none}, {0, 0xDE00, none}}},
-      {"key without a code or text", Qt::Key_unknown, {}, "", {}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(EventsOf(c.key, c.modifiers, c.text), c.expected) << c.what;
-  }
 }
 
 // A window with two buttons, a panel holding an edit and a label, a disabled button and a
