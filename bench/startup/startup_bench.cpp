@@ -1,8 +1,9 @@
 // Start-up and close cost of the calculator next to the same window with nothing behind it: the
-// time from exec to the mapped window, the time from a close request to the exit, and the peak
-// resident memory, each the median over runs of both programs taken alternately on one private
-// Xvfb. Each program runs from a temporary copy of its executable, so the settings file it writes
-// lands there; from the second run on, the calculator starts and closes with an unchanged file.
+// time from exec to the mapped window, the time from a close request (once the window has settled)
+// to the exit, and the peak resident memory, each the median over runs of both programs taken
+// alternately on one private Xvfb. Each program runs from a temporary copy of its executable, so
+// the settings file it writes lands there; from the second run on, the calculator starts and closes
+// with an unchanged file.
 //
 //   bench_startup [--calc=PATH] [--bare=PATH] [--runs=N] [benchmark flags]
 //

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "bench/startup/child_process.h"
 #include "bench/startup/window_watcher.h"
@@ -12,6 +13,9 @@ namespace {
 
 constexpr auto kMapTimeout = std::chrono::seconds(30);
 constexpr auto kExitTimeout = std::chrono::seconds(10);
+// A user closes a window that has long finished its first painting; closing it the instant it
+// maps would time that painting (which differs with the lettering's size) instead of the close.
+constexpr auto kSettle = std::chrono::milliseconds(300);
 
 std::string failure(const std::string& exe, const std::string& what, const std::string& output) {
   std::ifstream in(output);
@@ -36,6 +40,7 @@ StartupSample run_startup(WindowWatcher& watcher, const std::string& exe,
                      : "mapped no window in time",
                 output_path));
   }
+  std::this_thread::sleep_for(kSettle);
   watcher.request_close(*window);
   const auto asked = std::chrono::steady_clock::now();
   const auto done = child.wait_for(kExitTimeout);
