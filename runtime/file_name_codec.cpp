@@ -29,24 +29,13 @@ void AppendUtf8(QByteArray* bytes, char32_t code) {
 QString DecodeFileName(QByteArrayView bytes) {
   QString name;
   name.reserve(bytes.size());
-  while (!bytes.isEmpty()) {
-    char32_t code;
-    const int length = Utf8Sequence(bytes, &code);
-    if (length == 0) {
-      // Below 0x80 every byte is a sequence of its own, so only bytes from 0x80 land here.
-      name.append(QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[0]))));
-      bytes = bytes.sliced(1);
-      continue;
-    }
-    if (code >= 0x10000) {
-      name.append(QChar::highSurrogate(code));
-      name.append(QChar::lowSurrogate(code));
-    } else {
-      name.append(QChar(static_cast<char16_t>(code)));
-    }
-    bytes = bytes.sliced(length);
+  for (;;) {
+    bytes = bytes.sliced(AppendUtf8Prefix(bytes, &name));
+    if (bytes.isEmpty()) return name;
+    // Below 0x80 every byte is text, so only bytes from 0x80 land here.
+    name.append(QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[0]))));
+    bytes = bytes.sliced(1);
   }
-  return name;
 }
 
 QByteArray EncodeFileName(QStringView name) {

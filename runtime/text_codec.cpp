@@ -24,8 +24,8 @@ void AppendUtf16(QByteArray* bytes, QStringView text, bool big_endian) {
   }
 }
 
-}  // namespace
-
+// The length of the well-formed UTF-8 sequence at the start of bytes, with its code point in
+// *code; 0 when there is none.
 int Utf8Sequence(QByteArrayView bytes, char32_t* code) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const qsizetype n = bytes.size();
@@ -65,21 +65,27 @@ int Utf8Sequence(QByteArrayView bytes, char32_t* code) {
   return length;
 }
 
+}  // namespace
+
+qsizetype AppendUtf8Prefix(QByteArrayView bytes, QString* out) {
+  qsizetype done = 0;
+  char32_t code;
+  while (const int length = Utf8Sequence(bytes.sliced(done), &code)) {
+    if (code >= 0x10000) {
+      out->append(QChar::highSurrogate(code));
+      out->append(QChar::lowSurrogate(code));
+    } else {
+      out->append(QChar(static_cast<char16_t>(code)));
+    }
+    done += length;
+  }
+  return done;
+}
+
 bool DecodeUtf8(QByteArrayView bytes, QString* out) {
   QString text;
   text.reserve(bytes.size());
-  while (!bytes.isEmpty()) {
-    char32_t code;
-    const int length = Utf8Sequence(bytes, &code);
-    if (length == 0) return false;
-    if (code >= 0x10000) {
-      text.append(QChar::highSurrogate(code));
-      text.append(QChar::lowSurrogate(code));
-    } else {
-      text.append(QChar(static_cast<char16_t>(code)));
-    }
-    bytes = bytes.sliced(length);
-  }
+  if (AppendUtf8Prefix(bytes, &text) != bytes.size()) return false;
   *out = std::move(text);
   return true;
 }

@@ -15,9 +15,10 @@ struct DecodedText {
   bool valid = true;
 };
 
-// The length of the well-formed UTF-8 sequence at the start of bytes, with its code point in
-// *code; 0 when the sequence is malformed, overlong, a surrogate, beyond U+10FFFF or cut short.
-int Utf8Sequence(QByteArrayView bytes, char32_t* code);
+// Decodes the longest well-formed UTF-8 start of bytes onto *out and returns its length: it
+// stops before the first sequence that is malformed, overlong, a surrogate, beyond U+10FFFF or
+// cut short.
+qsizetype AppendUtf8Prefix(QByteArrayView bytes, QString* out);
 
 // Strict UTF-8: false, and *out untouched, when any sequence is not well-formed, so that such a
 // text is never rewritten with guessed characters.

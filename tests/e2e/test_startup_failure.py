@@ -1,11 +1,15 @@
 """A settings file that cannot be written at start-up: the calculator reports it on standard error,
-ends with status 1 and never shows a window.
+ends with status 1 and never shows a window. The report names the module by the executable's
+exact file name and the settings file by its exact path, also when they hold bytes that are not
+text in the locale's encoding.
 
 Usage: test_startup_failure.py CALC [unittest options]
 """
 
 import os
+import shutil
 import stat
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -50,6 +54,34 @@ class StartupFailure(unittest.TestCase):
             self.skipTest("permissions do not bind this user")
         self.assert_fails_without_a_window(user)
         self.assertFalse(os.path.exists(self.ini))
+
+
+class ModuleName(unittest.TestCase):
+    def run_failing(self, directory, name):
+        """Runs a copy named name in directory (bytes) whose settings path is a directory."""
+        base = os.fsencode(self.enterContext(tempfile.TemporaryDirectory(prefix="calc-e2e-")))
+        where = os.path.join(base, directory)
+        os.makedirs(where, exist_ok=True)
+        exe = os.path.join(where, name)
+        shutil.copy2(CALC, exe)
+        os.mkdir(os.path.splitext(exe)[0] + b".ini")
+        env = dict(os.environ, DISPLAY=x.display_name, QT_QPA_PLATFORM="xcb",
+                   XDG_RUNTIME_DIR=x.runtime_dir)
+        done = subprocess.run([exe], env=env, capture_output=True, timeout=60,
+                              stdin=subprocess.DEVNULL)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        return done.stderr, os.path.splitext(exe)[0] + b".ini"
+
+    def test_names_the_module_exactly(self):
+        cases = [("plain", b".", b"calc"),
+                 ("directory with 0xFF", b"d\xff", b"calc"),
+                 ("0xFE file", b".", b"calc\xfe"),
+                 ("0xFE file in 0xFF directory", b"d\xff", b"calc\xfe")]
+        for row, directory, name in cases:
+            with self.subTest(row):
+                err, settings = self.run_failing(directory, name)
+                self.assertIn(b" in module " + name + b" at ", err)
+                self.assertIn(b'"' + os.path.normpath(settings) + b'"', err)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "tests/calculator/lifecycle/lifecycle_fixture.h"
+#include "tests/support/raw_files.h"
 #include "tests/support/unprivileged_user.h"
 
 namespace {
@@ -199,28 +200,6 @@ TEST_F(LifecycleTest, AnUnchangedFileKeepsItsInodeAndModificationTime) {
     EXPECT_EQ(id.modified.tv_nsec, before.modified.tv_nsec);
   }
   EXPECT_EQ(Application->ExitCode(), 0);
-}
-
-QByteArray ReadRaw(const QByteArray& path) {
-  QByteArray bytes;
-  const int fd = open(path.constData(), O_RDONLY);
-  if (fd < 0) return "(no file)";
-  char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-  close(fd);
-  return bytes;
-}
-
-QList<QByteArray> RawEntries(const QByteArray& dir) {
-  QList<QByteArray> names;
-  DIR* d = opendir(dir.constData());
-  if (d == nullptr) return names;
-  while (const dirent* e = readdir(d)) {
-    const QByteArray name(e->d_name);
-    if (name != "." && name != "..") names.append(name);
-  }
-  closedir(d);
-  return names;
 }
 
 // Started as <dir>/d\xFF/calc\xFE: the file is that path's bytes with the extension changed.

@@ -10,19 +10,9 @@
 #include <ostream>
 #include <vector>
 
+#include "tests/support/seen_key.h"
+
 namespace {
-
-struct Seen {
-  Word Key;
-  char16_t KeyChar;
-  TShiftState Shift;
-  bool operator==(const Seen&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Seen& s) {
-  return os << "{" << s.Key << ", U+" << std::hex << static_cast<int>(s.KeyChar) << std::dec << ", "
-            << s.Shift.toInt() << "}";
-}
 
 // A key press from a keyboard of the test's own: without an application, Qt's default keyboard
 // would be made on the fly and never freed.
@@ -32,8 +22,8 @@ QKeyEvent Press(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
   return QKeyEvent(QEvent::KeyPress, key, modifiers, 0, 0, 0, text, false, 1, &keyboard);
 }
 
-std::vector<Seen> EventsOf(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-  std::vector<Seen> seen;
+std::vector<SeenKey> EventsOf(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  std::vector<SeenKey> seen;
   for (const TKeyEventArgs& a : KeyEventsOf(Press(key, modifiers, text))) {
     seen.push_back({a.Key, a.KeyChar.unicode(), a.Shift});
   }
@@ -47,7 +37,7 @@ TEST(KeyEventsOfTest, KeyKeyCharAndShiftFollowWhatTheKeyTypes) {
     int key;
     Qt::KeyboardModifiers modifiers;
     QString text;
-    std::vector<Seen> expected;
+    std::vector<SeenKey> expected;
   };
   const Case cases[] = {
       {"digit", Qt::Key_5, {}, "5", {{0, u'5', none}}},

@@ -20,22 +20,11 @@
 #include "runtime/exceptions.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/key_input.h"
+#include "tests/support/seen_key.h"
 
 namespace {
 
 using key_input::Click;
-
-struct Seen {
-  Word Key;
-  char16_t KeyChar;
-  TShiftState Shift;
-  bool operator==(const Seen&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Seen& s) {
-  return os << "{" << s.Key << ", U+" << std::hex << static_cast<int>(s.KeyChar) << std::dec << ", "
-            << s.Shift.toInt() << "}";
-}
 
 // A window with two buttons, a panel holding an edit and a label, a disabled button and a
 // default button, in that order of creation. Every key the window's OnKeyDown gets and every
@@ -103,7 +92,7 @@ class KeyPathTest : public ::testing::Test {
   TButton *a = nullptr, *b = nullptr, *off = nullptr, *ok = nullptr;
   TEdit* edit = nullptr;
   TLabel* label = nullptr;
-  std::vector<Seen> seen;
+  std::vector<SeenKey> seen;
   std::vector<std::string> clicks;
   CapturedMessages captured;
   std::vector<QString>& messages = captured.texts;
@@ -129,7 +118,7 @@ TEST_F(KeyPathTest, TabFollowsTheControlTreeSkipsWhatCannotTakeTheFocusAndWraps)
     EXPECT_EQ(focus(), expected);
   }
   // Tab ends the key: OnKeyDown saw only the Shift key itself.
-  for (const Seen& s : seen) EXPECT_EQ(s.Key, 16) << s;
+  for (const SeenKey& s : seen) EXPECT_EQ(s.Key, 16) << s;
 }
 
 TEST_F(KeyPathTest, ShiftTabFromNoFocusGoesToTheLastControl) {
@@ -180,7 +169,7 @@ TEST_F(KeyPathTest, TheDefaultButtonTakesReturnAndEnterOnceWhateverHasTheFocus) 
       Click(window(), k.key, k.modifiers);
       EXPECT_EQ(clicks, std::vector<std::string>{"OK"}) << k.key;
       EXPECT_EQ(line().text(), QStringLiteral("x"));
-      for (const Seen& s : seen) EXPECT_NE(s.Key, 13) << "OnKeyDown got the consumed key";
+      for (const SeenKey& s : seen) EXPECT_NE(s.Key, 13) << "OnKeyDown got the consumed key";
     }
   }
 }
@@ -191,7 +180,7 @@ TEST_F(KeyPathTest, WithoutADefaultButtonReturnClicksTheFocusedButtonAndGoesOn) 
   clicks.clear();
   Click(window(), Qt::Key_Return);
   EXPECT_EQ(clicks, std::vector<std::string>{"A"});
-  EXPECT_EQ(seen, (std::vector<Seen>{{13, 0, {}}}));
+  EXPECT_EQ(seen, (std::vector<SeenKey>{{13, 0, {}}}));
 }
 
 TEST_F(KeyPathTest, SpaceClicksTheFocusedButtonOnceAndOnlyWithoutModifiers) {
@@ -202,7 +191,7 @@ TEST_F(KeyPathTest, SpaceClicksTheFocusedButtonOnceAndOnlyWithoutModifiers) {
   seen.clear();
   Click(window(), Qt::Key_Space);
   EXPECT_EQ(clicks, std::vector<std::string>{"B"});
-  EXPECT_EQ(seen, (std::vector<Seen>{{0, u' ', {}}}));
+  EXPECT_EQ(seen, (std::vector<SeenKey>{{0, u' ', {}}}));
   Click(window(), Qt::Key_Space, Qt::ShiftModifier);
   EXPECT_EQ(clicks.size(), 1u);
 }
@@ -247,7 +236,7 @@ TEST_F(KeyPathTest, ACharacterTheEditTookReachesOnKeyDownCleared) {
   line().setSelection(1, 3);
   Click(window(), Qt::Key_7);
   EXPECT_EQ(line().text(), QStringLiteral("175"));
-  EXPECT_EQ(seen, (std::vector<Seen>{{0, 0, {}}}));
+  EXPECT_EQ(seen, (std::vector<SeenKey>{{0, 0, {}}}));
 }
 
 TEST_F(KeyPathTest, ShiftF10OpensTheFocusedEditsMenuAndNothingElseOpensOneByKeyboard) {
@@ -267,18 +256,18 @@ TEST_F(KeyPathTest, ShiftF10OpensTheFocusedEditsMenuAndNothingElseOpensOneByKeyb
   seen.clear();
   Click(window(), Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_TRUE(menuOpened());
-  EXPECT_EQ(seen, (std::vector<Seen>{{16, 0, ssShift}}));  // F10 itself was consumed
+  EXPECT_EQ(seen, (std::vector<SeenKey>{{16, 0, ssShift}}));  // F10 itself was consumed
 }
 
 TEST_F(KeyPathTest, CommittedInputMethodTextIsOneKeyEventPerCodeUnit) {
   key_input::Commit(window(), QStringLiteral("1\uFF15"));
-  EXPECT_EQ(seen, (std::vector<Seen>{{0, u'1', {}}, {0, 0xFF15, {}}}));
+  EXPECT_EQ(seen, (std::vector<SeenKey>{{0, u'1', {}}, {0, 0xFF15, {}}}));
 
   FocusEdit(QStringLiteral("ab"), 1);
   seen.clear();
   key_input::Commit(window(), QStringLiteral("12"));
   EXPECT_EQ(line().text(), QStringLiteral("a12b"));
-  EXPECT_EQ(seen, (std::vector<Seen>{{0, 0, {}}, {0, 0, {}}}));
+  EXPECT_EQ(seen, (std::vector<SeenKey>{{0, 0, {}}, {0, 0, {}}}));
 
   // Text still being composed makes no key event.
   seen.clear();
@@ -294,7 +283,7 @@ TEST_F(KeyPathTest, AnExceptionEndsItsKeyIsReportedAndLaterKeysStillWork) {
   EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Too much.")});
   throw_in_key_down = false;
   Click(window(), Qt::Key_2);
-  EXPECT_EQ(seen.back(), (Seen{0, u'2', {}}));
+  EXPECT_EQ(seen.back(), (SeenKey{0, u'2', {}}));
 
   // From the default button's click, the key goes no further.
   throw_in_click = true;

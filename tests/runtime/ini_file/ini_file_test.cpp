@@ -15,6 +15,7 @@
 #include "runtime/change_file_ext.h"
 #include "runtime/param_str.h"
 #include "tests/runtime/ini_file/ini_test_dir.h"
+#include "tests/support/raw_files.h"
 
 namespace {
 
@@ -320,30 +321,6 @@ TEST_F(IniFileTest, RelativeArgvZeroIsResolvedAgainstTheWorkingDirectory) {
   }
   QDir::setCurrent(saved);
   EXPECT_EQ(ReadBytes(Path("bin/example.ini")), kBom + "[Form]\nX=3\n\n");
-}
-
-// Raw names, as a directory listing that decodes them could not tell them apart.
-QList<QByteArray> RawEntries(const QByteArray& dir) {
-  QList<QByteArray> names;
-  DIR* d = opendir(dir.constData());
-  if (d == nullptr) return names;
-  while (const dirent* e = readdir(d)) {
-    const QByteArray name(e->d_name);
-    if (name != "." && name != "..") names.append(name);
-  }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-QByteArray ReadRaw(const QByteArray& path) {
-  QByteArray bytes;
-  const int fd = open(path.constData(), O_RDONLY);
-  if (fd < 0) return "(no file)";
-  char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-  close(fd);
-  return bytes;
 }
 
 TEST_F(IniFileTest, ArgvZeroThatIsNotUtf8NamesTheFileByItsExactBytes) {
