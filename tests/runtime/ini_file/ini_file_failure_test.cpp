@@ -15,6 +15,8 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "runtime/exceptions.h"
 #include "runtime/file_name_codec.h"
@@ -44,64 +46,82 @@ QString FullPath(const QString& path) {
   return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-class IniFileFailureTest : public IniTestDir {
- protected:
-  // The write-back fails with class_name and a message naming the path and reason, and leaves
-  // every file in the directory as it was.
-  // Unless changed is false, the copy in memory differs from the file.
-  void ExpectWriteBackFails(const QString& path, const char* class_name, int reason,
-                            bool changed = true) {
-    TIniFile ini(path);
-    if (changed) ini.WriteInteger("Form", "X", 12345);
-    const auto before = Snapshot();
-    const auto failure = Capture([&] { ini.UpdateFile(); });
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->class_name, class_name);
-    EXPECT_TRUE(failure->message.contains(FullPath(path))) << failure->message.toStdString();
-    EXPECT_TRUE(failure->message.contains(QString::fromLocal8Bit(std::strerror(reason))))
-        << failure->message.toStdString();
-    EXPECT_EQ(Snapshot(), before);
-  }
+class IniFileFailureTest : public IniTestDir {};
+
+// A write-back that cannot be done: what the directory holds first, and the path written.
+struct Unwritable {
+  const char* name;
+  std::vector<const char*> dirs;
+  std::vector<std::pair<const char*, QByteArray>> files;
+  std::vector<std::pair<const char*, unsigned>> modes;  // set once all are made
+  const char* path;
+  int reason;
+  bool changed;  // the copy in memory differs from the file
 };
 
-TEST_F(IniFileFailureTest, ReadOnlyFile) {
-  const QString path = Path("settings.ini");
-  WriteBytes(path, kOldContent);
-  SetMode(path, 0444);
-  ExpectWriteBackFails(path, "EFCreateError", EACCES);
+void PrintTo(const Unwritable& c, std::ostream* os) {
+  *os << c.name;
 }
 
-TEST_F(IniFileFailureTest, MissingFileInReadOnlyDirectory) {
-  MakeDir(Path("ro"));
-  SetMode(Path("ro"), 0555);
-  ExpectWriteBackFails(Path("ro/settings.ini"), "EFCreateError", EACCES);
+class WriteBackFailureTest : public IniTestDir, public ::testing::WithParamInterface<Unwritable> {};
+
+// The load goes through; the write-back fails with EFCreateError naming the full path and the
+// reason, and leaves every file in the directory as it was.
+TEST_P(WriteBackFailureTest, IsACreateErrorAndChangesNothing) {
+  const Unwritable& c = GetParam();
+  for (const char* dir : c.dirs) MakeDir(Path(dir));
+  for (const auto& [name, bytes] : c.files) WriteBytes(Path(name), bytes);
+  for (const auto& [name, mode] : c.modes) SetMode(Path(name), mode);
+  const QString path = Path(c.path);
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadInteger("Form", "W", 320), 320);
+  if (c.changed) ini.WriteInteger("Form", "X", 12345);
+  const auto before = Snapshot();
+  const auto failure = Capture([&] { ini.UpdateFile(); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->class_name, "EFCreateError");
+  EXPECT_TRUE(failure->message.contains(FullPath(path))) << failure->message.toStdString();
+  EXPECT_TRUE(failure->message.contains(QString::fromLocal8Bit(std::strerror(c.reason))))
+      << failure->message.toStdString();
+  EXPECT_EQ(Snapshot(), before);
 }
 
-// Leaving a file that holds these bytes already alone must not let a write-back that could
-// not have been done pass.
-TEST_F(IniFileFailureTest, ReadOnlyUnchangedFile) {
-  const QString path = Path("settings.ini");
-  WriteBytes(path, kBom + "[Form]\nX=1\n\n");
-  SetMode(path, 0444);
-  ExpectWriteBackFails(path, "EFCreateError", EACCES, false);
-}
-
-TEST_F(IniFileFailureTest, UnchangedFileInReadOnlyDirectory) {
-  MakeDir(Path("ro"));
-  WriteBytes(Path("ro/settings.ini"), kBom);
-  SetMode(Path("ro"), 0555);
-  ExpectWriteBackFails(Path("ro/settings.ini"), "EFCreateError", EACCES, false);
-}
-
-TEST_F(IniFileFailureTest, DirectoryAtThePath) {
-  MakeDir(Path("settings.ini"));
-  EXPECT_EQ(TIniFile(Path("settings.ini")).ReadInteger("Form", "W", 320), 320);
-  ExpectWriteBackFails(Path("settings.ini"), "EFCreateError", EISDIR);
-}
-
-TEST_F(IniFileFailureTest, MissingDirectory) {
-  ExpectWriteBackFails(Path("absent/settings.ini"), "EFCreateError", ENOENT);
-}
+// The unchanged ones: leaving a file that holds these bytes already alone must not let a
+// write-back that could not have been done pass.
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WriteBackFailureTest,
+    ::testing::Values(
+        Unwritable{"ReadOnlyFile",
+                   {},
+                   {{"settings.ini", kOldContent}},
+                   {{"settings.ini", 0444}},
+                   "settings.ini",
+                   EACCES,
+                   true},
+        Unwritable{"MissingFileInReadOnlyDirectory",
+                   {"ro"},
+                   {},
+                   {{"ro", 0555}},
+                   "ro/settings.ini",
+                   EACCES,
+                   true},
+        Unwritable{"ReadOnlyUnchangedFile",
+                   {},
+                   {{"settings.ini", kBom + "[Form]\nX=1\n\n"}},
+                   {{"settings.ini", 0444}},
+                   "settings.ini",
+                   EACCES,
+                   false},
+        Unwritable{"UnchangedFileInReadOnlyDirectory",
+                   {"ro"},
+                   {{"ro/settings.ini", kBom}},
+                   {{"ro", 0555}},
+                   "ro/settings.ini",
+                   EACCES,
+                   false},
+        Unwritable{"DirectoryAtThePath", {"settings.ini"}, {}, {}, "settings.ini", EISDIR, true},
+        Unwritable{"MissingDirectory", {}, {}, {}, "absent/settings.ini", ENOENT, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileFailureTest, RelativePathIsNamedInFull) {
   MakeDir(Path("settings.ini"));
