@@ -79,10 +79,7 @@ int TIniModel::ReadInteger(const QString& section, const QString& key, int defau
   const qsizetype k = FindKey(sections_[s], key);
   if (k < 0) return default_value;
   const QString& line = sections_[s].lines[k];
-  QString value = line.sliced(line.indexOf(u'=') + 1);
-  if (value.size() > 2 && value[0] == u'0' && (value[1] == u'x' || value[1] == u'X')) {
-    value.replace(0, 2, u'$');
-  }
+  const QStringView value = QStringView(line).sliced(line.indexOf(u'=') + 1);
   int result;
   return TryStrToInt(value, &result) ? result : default_value;
 }

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <functional>
 #include <string>
 #include <variant>
@@ -18,6 +17,7 @@
 #include "tests/support/captured_messages.h"
 #include "tests/support/once_the_loop_runs.h"
 #include "tests/support/printers.h"
+#include "tests/support/raw_files.h"
 #include "tests/support/window_show_spy.h"
 
 // What reached the window at start-up and after: "create", "resize WxH" (the outer size),
@@ -130,10 +130,8 @@ class LifecycleTest : public ::testing::Test {
   std::vector<QString>& messages = captured.texts;
 
  private:
-  QTemporaryDir dir_;
+  ScratchDir dir_;
   QByteArray program_;
   // Every window that is shown.
   WindowShowSpy spy_{[] { trace.push_back("show"); }};
 };
-
-inline const QByteArray kBom("\xEF\xBB\xBF");

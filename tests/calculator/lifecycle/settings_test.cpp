@@ -171,17 +171,6 @@ TEST_F(LifecycleTest, AFailedSaveAtCloseIsReportedAndEndsTheProgramWithStatusOne
   EXPECT_EQ(Application->ExitCode(), 1);
 }
 
-struct FileId {
-  ino_t inode;
-  timespec modified;
-};
-
-FileId Identify(const QString& path) {
-  struct stat st = {};
-  EXPECT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
-  return {st.st_ino, st.st_mtim};
-}
-
 // A start and a close that find the file holding what they would write leave it untouched.
 TEST_F(LifecycleTest, AnUnchangedFileKeepsItsInodeAndModificationTime) {
   const QByteArray stored = kBom + "[Form]\nX=100\nY=80\nW=400\nH=300\n\n";
@@ -189,16 +178,14 @@ TEST_F(LifecycleTest, AnUnchangedFileKeepsItsInodeAndModificationTime) {
   // Back-dated, so that a rewrite shows even where time stamps are coarse.
   const timespec past[2] = {{946684800, 0}, {946684800, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(IniPath()).constData(), past, 0), 0);
-  const FileId before = Identify(IniPath());
-  FileId atStart = {};
-  RunProgram([&](TForm1&) { atStart = Identify(IniPath()); });
-  const FileId after = Identify(IniPath());
+  const QByteArray ini = QFile::encodeName(IniPath());
+  const FileIdentity before = Identify(ini);
+  ASSERT_NE(before, FileIdentity{});
+  FileIdentity atStart;
+  RunProgram([&](TForm1&) { atStart = Identify(ini); });
   EXPECT_EQ(ReadIni(), stored);
-  for (const FileId& id : {atStart, after}) {
-    EXPECT_EQ(id.inode, before.inode);
-    EXPECT_EQ(id.modified.tv_sec, before.modified.tv_sec);
-    EXPECT_EQ(id.modified.tv_nsec, before.modified.tv_nsec);
-  }
+  EXPECT_EQ(atStart, before);
+  EXPECT_EQ(Identify(ini), before);
   EXPECT_EQ(Application->ExitCode(), 0);
 }
 

@@ -19,10 +19,6 @@
 
 namespace {
 
-// Here rather than the fixture's, which another file defines: the table below is built while
-// the program starts.
-const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
-
 QByteArray Utf16(const QString& text, bool big_endian) {
   QByteArray bytes;
   for (const QChar c : text) {
@@ -164,44 +160,44 @@ INSTANTIATE_TEST_SUITE_P(
                                 "   plain line   \n",
                                 {},
                                 {},
-                                kUtf8Bom + "[Form]\nX=5\nNote\n\n"
-                                           "[Other]\nkEy=some value\nplain line\n\n"},
+                                kBom + "[Form]\nX=5\nNote\n\n"
+                                       "[Other]\nkEy=some value\nplain line\n\n"},
                       WriteBack{"TwoFormSectionsFirstIsReadAndUpdatedBothAreKept",
                                 "[Form]\nX=1\n[FORM]\nX=2\nY=3\n",
                                 {{"form", "x", 0, 1}, {"Form", "Y", -1, -1}},
                                 {{"Form", "X", 10}, {"Form", "Y", 20}},
-                                kUtf8Bom + "[Form]\nX=10\nY=20\n\n[FORM]\nX=2\nY=3\n\n"},
+                                kBom + "[Form]\nX=10\nY=20\n\n[FORM]\nX=2\nY=3\n\n"},
                       WriteBack{"DuplicateKeysFirstIsReadAndReplaced",
                                 "[Form]\nX=1\nx=2\n",
                                 {{"Form", "X", 0, 1}},
                                 {{"Form", "x", 9}},
-                                kUtf8Bom + "[Form]\nx=9\nx=2\n\n"},
+                                kBom + "[Form]\nx=9\nx=2\n\n"},
                       WriteBack{"LineWithoutEqualsIsNeverAKey",
                                 "[Form]\nX\nY=2\n",
                                 {{"Form", "X", 42, 42}},
                                 {{"Form", "X", 7}},
-                                kUtf8Bom + "[Form]\nX\nY=2\nX=7\n\n"},
+                                kBom + "[Form]\nX\nY=2\nX=7\n\n"},
                       WriteBack{"MissingSectionIsAppendedAtTheEndAsSpelled",
                                 "[Other]\na=1\n",
                                 {},
                                 {{"Form", "X", -5}},
-                                kUtf8Bom + "[Other]\na=1\n\n[Form]\nX=-5\n\n"},
+                                kBom + "[Other]\na=1\n\n[Form]\nX=-5\n\n"},
                       WriteBack{"NulEndsTheText",
                                 QByteArray("[Form]\nX=1\nY=2\0\nW=3\n", 20),
                                 {{"Form", "Y", 0, 2}, {"Form", "W", 320, 320}},
                                 {},
-                                kUtf8Bom + "[Form]\nX=1\nY=2\n\n"},
+                                kBom + "[Form]\nX=1\nY=2\n\n"},
                       WriteBack{"Utf8WithoutByteOrderMarkGainsOne",
                                 QStringLiteral("[Fenêtre]\n名前=電卓 😀\n\n").toUtf8(),
                                 {},
                                 {},
-                                kUtf8Bom + QStringLiteral("[Fenêtre]\n名前=電卓 😀\n\n").toUtf8()},
+                                kBom + QStringLiteral("[Fenêtre]\n名前=電卓 😀\n\n").toUtf8()},
                       WriteBack{"Utf16OddLastByteIsDropped",
                                 "\xFF\xFE" + Utf16("[Form]\nX=1\n", false) + "A",
                                 {},
                                 {},
                                 "\xFF\xFE" + Utf16("[Form]\nX=1\n\n", false)},
-                      WriteBack{"EmptyFileGainsTheByteOrderMark", "", {}, {}, kUtf8Bom}),
+                      WriteBack{"EmptyFileGainsTheByteOrderMark", "", {}, {}, kBom}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, LineEndsAreCrLfCrOrLf) {
@@ -336,52 +332,37 @@ TEST_F(IniFileTest, ArgvZeroThatIsNotUtf8NamesTheFileByItsExactBytes) {
     ini.UpdateFile();
   }
   EXPECT_EQ(RawEntries(dir), QList<QByteArray>{"calc\xFE.ini"});
-  EXPECT_EQ(ReadRaw(dir + "/calc\xFE.ini"), kUtf8Bom + "[Form]\nX=3\n\n");
+  EXPECT_EQ(ReadRaw(dir + "/calc\xFE.ini"), kBom + "[Form]\nX=3\n\n");
   EXPECT_EQ(TIniFile(ini_path).ReadInteger("Form", "X", 0), 3);
-}
-
-struct FileId {
-  dev_t device;
-  ino_t inode;
-  timespec modified;
-};
-
-FileId Identify(const QString& path) {
-  struct stat st = {};
-  EXPECT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
-  return {st.st_dev, st.st_ino, st.st_mtim};
 }
 
 // A start-up that reads the file and a close that writes the values it holds: the file is
 // left as it was, not even touched.
 TEST_F(IniFileTest, UnchangedFileKeepsItsInodeAndModificationTime) {
-  const QByteArray normalised = kUtf8Bom + "[Form]\nX=1\nY=2\nW=320\nH=240\n\n";
+  const QByteArray normalised = kBom + "[Form]\nX=1\nY=2\nW=320\nH=240\n\n";
   WriteBytes(path_, normalised);
   // Back-dated, so that a rewrite shows even where time stamps are coarse.
   const timespec past[2] = {{946684800, 0}, {946684800, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path_).constData(), past, 0), 0);
-  const FileId before = Identify(path_);
+  const FileIdentity before = Identify(QFile::encodeName(path_));
+  ASSERT_NE(before, FileIdentity{});
 
   LoadAndWriteBack();
   TIniFile ini(path_);
   WriteGeometry(ini, ReadGeometry(ini));
   ini.UpdateFile();
 
-  const FileId after = Identify(path_);
-  EXPECT_EQ(after.device, before.device);
-  EXPECT_EQ(after.inode, before.inode);
-  EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
-  EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
+  EXPECT_EQ(Identify(QFile::encodeName(path_)), before);
   EXPECT_EQ(ReadBytes(path_), normalised);
 }
 
 // Same size, other bytes: compared by content, not by length.
 TEST_F(IniFileTest, ChangedValueOfTheSameLengthIsWritten) {
-  WriteBytes(path_, kUtf8Bom + "[Form]\nX=1\n\n");
+  WriteBytes(path_, kBom + "[Form]\nX=1\n\n");
   TIniFile ini(path_);
   ini.WriteInteger("Form", "X", 2);
   ini.UpdateFile();
-  EXPECT_EQ(ReadBytes(path_), kUtf8Bom + "[Form]\nX=2\n\n");
+  EXPECT_EQ(ReadBytes(path_), kBom + "[Form]\nX=2\n\n");
 }
 
 }  // namespace

@@ -5,17 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-const QByteArray IniTestDir::kBom("\xEF\xBB\xBF", 3);
-
 void IniTestDir::SetUp() {
   ASSERT_TRUE(dir_.isValid());
-}
-
-void IniTestDir::TearDown() {
-  // Read-only directories left by a test must not stop the clean-up.
-  QDirIterator it(dir_.path(), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) chmod(QFile::encodeName(it.next()).constData(), 0700);
 }
 
 QByteArray IniTestDir::ReadBytes(const QString& path) {

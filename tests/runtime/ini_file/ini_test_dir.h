@@ -5,15 +5,13 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
-#include <QTemporaryDir>
+
+#include "tests/support/raw_files.h"
 
 // A fresh directory per test, with byte-level helpers for the files in it.
 class IniTestDir : public ::testing::Test {
  protected:
-  static const QByteArray kBom;
-
   void SetUp() override;
-  void TearDown() override;
 
   QString Path(const QString& name) const { return dir_.path() + u'/' + name; }
   static QByteArray ReadBytes(const QString& path);
@@ -27,5 +25,5 @@ class IniTestDir : public ::testing::Test {
   QMap<QString, QByteArray> Snapshot() const;
 
  private:
-  QTemporaryDir dir_;
+  ScratchDir dir_;
 };
