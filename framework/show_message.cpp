@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <utility>
 
+#include "framework/window_destroyed_watch.h"
+
 namespace {
 
 TMessageSink& Sink() {
@@ -27,6 +29,8 @@ void ShowMessage(const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
                   QMessageBox::Ok, owner);
   if (owner) box.setWindowModality(Qt::WindowModal);
+  // A box that another program destroys counts as dismissed; its loop would wait for good.
+  const TWindowDestroyedWatch watch(box, [&box] { box.done(QMessageBox::Ok); });
   box.exec();
 }
 

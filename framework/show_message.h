@@ -6,7 +6,8 @@
 class QWidget;
 
 // A modal box with the text and one OK button, centred over the owner's window and modal to it,
-// or centred on the screen when there is no owner.
+// or centred on the screen when there is no owner. A box whose window another program destroys
+// ends as a dismissed one.
 void ShowMessage(const QString& text);
 
 // Where ShowMessage sends its text instead of a box; an empty sink restores the box. Returns

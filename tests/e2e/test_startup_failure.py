@@ -1,7 +1,9 @@
 """A settings file that cannot be written at start-up: the calculator reports it on standard error,
 ends with status 1 and never shows a window. The report names the module by the executable's
 exact file name and the settings file by its exact path, also when they hold bytes that are not
-text in the locale's encoding.
+text in the locale's encoding. Started with standard error closed, as some launchers start it,
+the calculator still ends so, and starts and closes as usual: nothing it writes to the stream may
+reach the display connection.
 
 Usage: test_startup_failure.py CALC [unittest options]
 """
@@ -82,6 +84,38 @@ class ModuleName(unittest.TestCase):
                 err, settings = self.run_failing(directory, name)
                 self.assertIn(b" in module " + name + b" at ", err)
                 self.assertIn(b'"' + os.path.normpath(settings) + b'"', err)
+
+
+class ClosedStandardError(unittest.TestCase):
+    """The program started by a shell as `calc 2>&-`; SHELL_LINE may set up the environment."""
+
+    def setUp(self):
+        self.dir = self.enterContext(tempfile.TemporaryDirectory(prefix="calc-e2e-"))
+        self.exe = program_copy(CALC, self.dir, "calc")
+        self.ini = os.path.join(self.dir, "calc.ini")
+
+    def run_closed(self, shell_setup=""):
+        # A temporary folder of the test's own: Qt makes a runtime folder there when
+        # XDG_RUNTIME_DIR is unset.
+        line = f'{shell_setup} exec "$0" 2>&-'
+        return self.enterContext(Program(x, "/bin/sh", argv0="sh", args=("-c", line, self.exe),
+                                         env={"TMPDIR": self.dir}))
+
+    def test_settings_path_that_is_a_directory_still_ends_with_status_1(self):
+        os.mkdir(self.ini)
+        with x.record_maps() as maps:
+            program = self.run_closed()
+            self.assertEqual(program.wait(), 1)
+            self.assertEqual(maps.poll(), [], "a window was mapped")
+
+    def test_start_and_close_without_a_runtime_folder(self):
+        # Qt warns on standard error that XDG_RUNTIME_DIR is unset while it starts.
+        program = self.run_closed("unset XDG_RUNTIME_DIR;")
+        window = x.wait_for_window(program, title="電卓")
+        x.close_window(window)
+        self.assertEqual(program.wait(), 0)
+        with open(self.ini, "rb") as f:
+            self.assertIn(b"[Form]\nX=0\nY=0\nW=320\nH=240\n", f.read())
 
 
 if __name__ == "__main__":
