@@ -126,7 +126,9 @@ std::vector<TControl*> TKeyPath::TabOrder() const {
 void TKeyPath::KeyDown(Word& Key, QChar& KeyChar, TShiftState Shift) {
   TControl* focused = Focused();
 
-  if (Key != 0 && (KeyChar.unicode() < 0x20 || Shift.testAnyFlags(ssAlt | ssCtrl | ssCommand))) {
+  // A key that types nothing is a dialog key. Alt, Control and Command need no test of their
+  // own: a key event never carries them with a typed character (KeyEventsOf).
+  if (Key != 0) {
     if (focused) focused->DialogKey(Key, Shift);
     for (TControl* c : Controls()) {
       if (Key == 0) break;

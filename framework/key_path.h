@@ -16,8 +16,8 @@ class TControl;
 // The keyboard of one window. Every key press, and every text committed by an input method, that
 // reaches the window or one of its controls runs through here instead of through Qt's own key
 // handling:
-//   1. a dialog key (KeyChar below U+0020, or Alt, Control or Command held) goes to DialogKey of
-//      the focused control, then of the others, until one consumes it;
+//   1. a dialog key (one that types nothing, so also any key with Control or Command) goes to
+//      DialogKey of the focused control, then of the others, until one consumes it;
 //   2. Tab and Shift+Tab move the focus along the tab order, wrapping around;
 //   3. the focused control's KeyDown handles the key;
 //   4. the window's own key handling gets the key as the focused control left it.

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWidget>
 #include <memory>
 #include <vector>
 
 #include "framework/button.h"
 #include "framework/edit.h"
 #include "framework/font.h"
+#include "framework/font_control.h"
 #include "framework/form.h"
 #include "framework/grid_layout.h"
 #include "framework/label.h"
@@ -39,18 +42,46 @@ TEST(FontTest, SizeIsAtLeastOneAndOnlyAChangeRestyles) {
   }
 }
 
+// The size a widget draws its text at, in the framework's units.
+double Units(const QWidget& w) {
+  return w.font().pointSizeF() * w.logicalDpiY() / 72.0;
+}
+
 TEST(FontTest, TheWidgetDrawsAtTheSizeInUnits) {
   TForm form(nullptr);
   auto* button = new TButton(&form);
   button->SetParent(&form);
   button->Font().SetSize(22.875f);
-  const QWidget& w = *button->Widget();
-  EXPECT_DOUBLE_EQ(w.font().pointSizeF() * w.logicalDpiY() / 72.0, 22.875);
+  EXPECT_DOUBLE_EQ(Units(*button->Widget()), 22.875);
   auto* edit = new TEdit(&form);
   edit->SetParent(&form);
   edit->Font().SetSize(24);
-  EXPECT_DOUBLE_EQ(edit->Widget()->font().pointSizeF() * edit->Widget()->logicalDpiY() / 72.0,
-                   24.0);
+  EXPECT_DOUBLE_EQ(Units(*edit->Widget()), 24.0);
+}
+
+TEST(FontTest, ANewControlDrawsAtTheDefaultSizeWhateverQtsOwnDefaultIs) {
+  // With Qt's default far from the framework's, only the control's own styling draws at 12, and
+  // a later SetSize(12) changes nothing that could make up for it.
+  struct AppFont {
+    const QFont saved = QApplication::font();
+    ~AppFont() { QApplication::setFont(saved); }
+  } appFont;
+  QFont large = appFont.saved;
+  large.setPointSizeF(30);
+  QApplication::setFont(large);
+  ASSERT_NE(Units(QWidget()), 12.0);
+
+  TForm form(nullptr);
+  const std::vector<TFontControl*> controls = {new TButton(&form), new TLabel(&form),
+                                               new TEdit(&form)};
+  for (TFontControl* c : controls) {
+    c->SetParent(&form);
+    const char* what = c->Widget()->metaObject()->className();
+    EXPECT_EQ(c->Font().Size(), TFont::DefaultSize) << what;
+    EXPECT_DOUBLE_EQ(Units(*c->Widget()), 12.0) << what;
+    c->Font().SetSize(12);
+    EXPECT_DOUBLE_EQ(Units(*c->Widget()), 12.0) << what;
+  }
 }
 
 TEST(EditTest, AWriteReplacesTheTextAndKeepsTheCaretWithinIt) {

@@ -39,7 +39,7 @@ TEST(ExceptionReportTest, TheRunTimesOwnMessagesAndOtherExceptions) {
             QStringLiteral("不正な浮動小数点数演算命令."));
   EXPECT_EQ(ExceptionReportText(std::make_exception_ptr(std::runtime_error("disk"))),
             QStringLiteral("disk."));
-  EXPECT_FALSE(ExceptionReportText(std::make_exception_ptr(42)).isEmpty());
+  EXPECT_EQ(ExceptionReportText(std::make_exception_ptr(42)), QStringLiteral("Unknown exception."));
 }
 
 TEST(DispatchTest, ReportsWhateverEscapesAHandlerAndNothingGoesFurther) {
@@ -48,9 +48,9 @@ TEST(DispatchTest, ReportsWhateverEscapesAHandlerAndNothingGoesFurther) {
   Dispatch([] { throw std::runtime_error("x"); });
   Dispatch([] { throw 1; });
   Dispatch([] {});
-  ASSERT_EQ(messages.texts.size(), 3u);
-  EXPECT_EQ(messages.texts[0], QStringLiteral("浮動小数点数のオーバーフロー."));
-  EXPECT_EQ(messages.texts[1], QStringLiteral("x."));
+  EXPECT_EQ(messages.texts,
+            (std::vector<QString>{QStringLiteral("浮動小数点数のオーバーフロー."),
+                                  QStringLiteral("x."), QStringLiteral("Unknown exception.")}));
 }
 
 TEST(DispatchTest, AFailingReportStopsThereToo) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -89,10 +90,12 @@ class ApplicationTest : public ::testing::Test {
   }
 
   // Runs the application with one TTraceForm; once the event loop runs, whileOpen acts on the
-  // shown window and then asks it to close, as its close button would.
+  // shown window and then, unless it has closed, asks it to close, as its close button would.
   void RunApplication(const std::function<void(TTraceForm&)>& whileOpen = {}) {
     WindowShowSpy spy([] { trace.push_back("show"); });
     auto created = TTraceForm::onCreate;
+    // The spy is gone after this run; a later run in the same test must not reach it.
+    const QScopedValueRollback restoreCreate(TTraceForm::onCreate);
     TTraceForm::onCreate = [&](TTraceForm& form) {
       form.Widget()->installEventFilter(&spy);
       if (created) created(form);
@@ -100,7 +103,7 @@ class ApplicationTest : public ::testing::Test {
     const OnceTheLoopRuns closing([&] {
       ASSERT_NE(TraceForm, nullptr);
       if (whileOpen) whileOpen(*TraceForm);
-      TraceForm->Widget()->close();
+      if (TraceForm->Widget()->isVisible()) TraceForm->Widget()->close();
     });
     Application->Initialize();
     Application->CreateForm<TTraceForm>(TraceForm);
@@ -269,18 +272,37 @@ TEST_F(ApplicationTest, AFailedCloseHandlingIsReportedAndEndsTheProgramWithStatu
   EXPECT_EQ(trace.back(), "close");
 }
 
-TEST_F(ApplicationTest, ACloseHandlerMayKeepTheWindowOpen) {
-  int closes = 0;
-  TTraceForm::onClose = [&](TTraceForm&, TCloseAction& action) {
-    EXPECT_EQ(action, caHide);
-    if (++closes == 1) action = caNone;
+TEST_F(ApplicationTest, TheActionTheCloseHandlerLeavesDecidesWhetherTheProgramEnds) {
+  struct Case {
+    TCloseAction action;
+    bool kept, minimized;
   };
-  RunApplication([](TTraceForm& form) {
-    form.Widget()->close();
-    EXPECT_TRUE(form.Widget()->isVisible());
-  });
-  EXPECT_EQ(closes, 2);
-  EXPECT_EQ(Application->ExitCode(), 0);
+  const Case cases[] = {
+      {caNone, true, false},
+      {caMinimize, true, true},
+      {caHide, false, false},
+      {caFree, false, false},
+  };
+  for (const Case& c : cases) {
+    int closes = 0;
+    TTraceForm::onClose = [&](TTraceForm&, TCloseAction& action) {
+      EXPECT_EQ(action, caHide);
+      if (++closes == 1) action = c.action;
+    };
+    bool shown = false, minimized = false;
+    // A kept window is closed once more by RunApplication, and then goes.
+    RunApplication([&](TTraceForm& form) {
+      form.Widget()->close();
+      shown = form.Widget()->isVisible();
+      minimized = form.Widget()->isMinimized();
+    });
+    EXPECT_EQ(shown, c.kept) << c.action;
+    EXPECT_EQ(minimized, c.minimized) << c.action;
+    EXPECT_EQ(closes, c.kept ? 2 : 1) << c.action;
+    EXPECT_EQ(Application->ExitCode(), 0) << c.action;
+    EXPECT_EQ(TraceForm, nullptr) << c.action;
+  }
+  EXPECT_TRUE(messages.empty());
 }
 
 struct StartFailure {

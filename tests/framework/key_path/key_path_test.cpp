@@ -231,12 +231,48 @@ TEST_F(KeyPathTest, TheFocusedEditTypesAtTheCaretAndEditsWithItsOwnKeys) {
   }
 }
 
-TEST_F(KeyPathTest, ACharacterTheEditTookReachesOnKeyDownCleared) {
-  FocusEdit(QStringLiteral("12345"), 5);
-  line().setSelection(1, 3);
-  Click(window(), Qt::Key_7);
-  EXPECT_EQ(line().text(), QStringLiteral("175"));
-  EXPECT_EQ(seen, (std::vector<SeenKey>{{0, 0, {}}}));
+TEST_F(KeyPathTest, AKeyTheEditTookReachesOnKeyDownOnceCleared) {
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+  const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+  const SeenKey ctrlKey{17, 0, ssCtrl}, shiftKey{16, 0, ssShift};
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int selectionStart, selectionLength;  // in "12345"; a length of 0 is the caret alone
+    const char* text;
+    int caret;
+    const char* selected;
+    const char* clipboard;  // "9" before each key
+    std::vector<SeenKey> seen;
+  };
+  const Case cases[] = {
+      {"typed character", Qt::Key_7, {}, 1, 3, "175", 2, "", "9", {{0, 0, {}}}},
+      {"Backspace", Qt::Key_Backspace, {}, 2, 0, "1345", 1, "", "9", {{0, 0, {}}}},
+      {"Delete", Qt::Key_Delete, {}, 2, 0, "1245", 2, "", "9", {{0, 0, {}}}},
+      {"Left", Qt::Key_Left, {}, 2, 0, "12345", 1, "", "9", {{0, 0, {}}}},
+      {"Right", Qt::Key_Right, {}, 2, 0, "12345", 3, "", "9", {{0, 0, {}}}},
+      {"Home", Qt::Key_Home, {}, 2, 0, "12345", 0, "", "9", {{0, 0, {}}}},
+      {"End", Qt::Key_End, {}, 2, 0, "12345", 5, "", "9", {{0, 0, {}}}},
+      {"Shift+Home", Qt::Key_Home, shift, 2, 0, "12345", 0, "12", "9", {shiftKey, {0, 0, ssShift}}},
+      {"Control+A", Qt::Key_A, ctrl, 2, 0, "12345", 5, "12345", "9", {ctrlKey, {0, 0, ssCtrl}}},
+      {"Control+C", Qt::Key_C, ctrl, 2, 2, "12345", 4, "34", "34", {ctrlKey, {0, 0, ssCtrl}}},
+      {"Control+X", Qt::Key_X, ctrl, 2, 2, "125", 2, "", "34", {ctrlKey, {0, 0, ssCtrl}}},
+      {"Control+V", Qt::Key_V, ctrl, 2, 0, "129345", 3, "", "9", {ctrlKey, {0, 0, ssCtrl}}},
+  };
+  for (const Case& c : cases) {
+    FocusEdit(QStringLiteral("12345"), c.selectionStart);
+    if (c.selectionLength > 0) line().setSelection(c.selectionStart, c.selectionLength);
+    QApplication::clipboard()->setText(QStringLiteral("9"));
+    seen.clear();
+    Click(window(), c.key, c.modifiers);
+    EXPECT_EQ(line().text(), QString::fromLatin1(c.text)) << c.what;
+    EXPECT_EQ(line().cursorPosition(), c.caret) << c.what;
+    EXPECT_EQ(line().selectedText(), QString::fromLatin1(c.selected)) << c.what;
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(c.clipboard)) << c.what;
+    // The key itself, after the modifier key pressed with it.
+    EXPECT_EQ(seen, c.seen) << c.what;
+  }
 }
 
 TEST_F(KeyPathTest, ShiftF10OpensTheFocusedEditsMenuAndNothingElseOpensOneByKeyboard) {
