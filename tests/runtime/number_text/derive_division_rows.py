@@ -3,12 +3,12 @@
 
 Models number reading (SDbl: Val's digits, FPower10, the store to a Double) and FloatToDecimal
 in exact rational arithmetic, once with FPower10 dividing by its table entries and once with it
-multiplying by the Extended nearest each reciprocal. The rows printed are inputs where the two
-give another Double or another digit string; the tables in sdbl_test.cpp and
-float_to_decimal_test.cpp hold them.
+multiplying by the Extended nearest each reciprocal (at every step, or at the steps named). The
+rows printed are inputs where the two give another Double or another digit string; the tables
+in sdbl_test.cpp and float_to_decimal_test.cpp hold them.
 
     python3 derive_division_rows.py            # the rows of the tables, derived
-    python3 derive_division_rows.py --search   # more candidates, from a seeded random search
+    python3 derive_division_rows.py --search   # more candidates, seeded (a minute or two)
 
 Standard library only; nothing here calls the program.
 """
@@ -61,32 +61,37 @@ R = [None] + [ext(Fraction(10) ** (512 * j)) for j in range(1, 10)]
 
 
 def steps(n):
-    """The table entries that scale by 10^|n|, in their order, and the names of the steps."""
+    """The table entries that scale by 10^|n|, in their order, as (table, index, entry)."""
     m = abs(n)
-    entries, names = [P[m % 32]], [f"P[{m % 32}]"]
+    entries = [("P", m % 32, P[m % 32])]
     if (m // 32) % 16:
-        entries.append(Q[(m // 32) % 16])
-        names.append(f"Q[{(m // 32) % 16}]")
+        entries.append(("Q", (m // 32) % 16, Q[(m // 32) % 16]))
     if m // 512:
-        entries.append(R[m // 512])
-        names.append(f"R[{m // 512}]")
-    return entries, ", ".join(names)
+        entries.append(("R", m // 512, R[m // 512]))
+    return entries
 
 
-def fpower10(x, n, reciprocal=False):
-    """FPower10 for 0 < |n| < 5120; with reciprocal, n < 0 multiplies by ext(1/entry)."""
-    entries, _ = steps(n)
-    for entry in entries:
+def names(n):
+    return ", ".join(f"{table}[{i}]" for table, i, _ in steps(n))
+
+
+ALL = "PQR"
+
+
+def fpower10(x, n, reciprocal=""):
+    """FPower10 for 0 < |n| < 5120; for n < 0 the steps from the tables named in reciprocal
+    multiply by the Extended nearest 1/entry instead of dividing by the entry."""
+    for table, _, entry in steps(n):
         if n > 0:
             x = ext(x * entry)
-        elif reciprocal:
+        elif table in reciprocal:
             x = ext(x * ext(1 / entry))
         else:
             x = ext(x / entry)
     return x
 
 
-def read(text, reciprocal=False):
+def read(text, reciprocal=""):
     """SDbl of a well-formed unsigned text: digits, optionally '.' and digits, optionally 'E'."""
     mantissa, _, exponent = text.upper().partition("E")
     whole, _, fraction = mantissa.partition(".")
@@ -99,7 +104,7 @@ def read(text, reciprocal=False):
     return float(round_to(x, DOUBLE))
 
 
-def float_to_decimal(v, reciprocal=False):
+def float_to_decimal(v, reciprocal=""):
     """(E, digits) of FloatToDecimal with precision 15 for a finite nonzero Double."""
     a = Fraction(abs(v))
     exponent = (floor_log2(a) * 19728 >> 16) + 1  # >> floors, like the arithmetic shift
@@ -134,13 +139,15 @@ def text_scale(text):
 
 # The rows of the tables. Reading: one scaling by P only, by P then Q, by P, Q and R, and results
 # in the Double's subnormal range. Writing: scales by P only and by P then Q, some with the
-# decimal exponent estimate one too low.
+# decimal exponent estimate one too low. Each row differs with a reciprocal at every step; taken
+# together they also differ with a reciprocal at one step alone, whichever it is.
 READ_ROWS = [
     "39281026E-18",
     "5333034896503E-13",
     "4494E-182",
     "2350020E-166",
     "9373109" + "0" * 267 + "E-566",
+    "50307992" + "0" * 278 + "E-573",
     "1369411725842265134E-326",
     "1476415259280933319E-326",
 ]
@@ -165,21 +172,27 @@ def cpp_text(text):
 
 def print_rows():
     """The rows as they stand in the tables, each checked to differ under a reciprocal."""
+    caught = set()
     print("// sdbl_test.cpp, SDbl.ReadsTheEdgeCases...")
     for text in READ_ROWS:
-        defined, faulty = read(text), read(text, True)
+        defined, faulty = read(text), read(text, ALL)
         assert defined != faulty, text
+        alone = [t for t in ALL if read(text, t) != defined]
+        caught.update(alone)
         where = "above" if faulty > defined else "below"
         subnormal = "subnormal; " if defined < 2.0**-1022 else ""
-        print(f"{{{cpp_text(text)}, {defined!r}}},  // {subnormal}{steps(text_scale(text))[1]}")
-        print(f"    (with a reciprocal: {faulty!r}, the Double {where})")
+        print(f"{{{cpp_text(text)}, {defined!r}}},  // {subnormal}{names(text_scale(text))}")
+        print(f"    (with a reciprocal: {faulty!r}, the Double {where}; at {alone} alone too)")
     print("// float_to_decimal_test.cpp, FloatToDecimal.GivesFifteenDigits...")
     for v in WRITE_ROWS:
-        (e, digits), faulty = float_to_decimal(v), float_to_decimal(v, True)
+        (e, digits), faulty = float_to_decimal(v), float_to_decimal(v, ALL)
         assert (e, digits) != faulty, v
+        alone = [t for t in ALL if float_to_decimal(v, t) != (e, digits)]
+        caught.update(alone)
         low = "; N reaches 10^18" if estimate_low(v) else ""
-        print(f'{{{v!r}, false, {e}, "{digits}"}},  // {steps(scale_of_double(v))[1]}{low}')
-        print(f'    (with a reciprocal: "{faulty[1]}", E = {faulty[0]})')
+        print(f'{{{v!r}, false, {e}, "{digits}"}},  // {names(scale_of_double(v))}{low}')
+        print(f'    (with a reciprocal: "{faulty[1]}", E = {faulty[0]}; at {alone} alone too)')
+    assert caught == set(ALL), caught
 
 
 def search(tries=100000):
@@ -189,14 +202,14 @@ def search(tries=100000):
         found = 0
         for _ in range(tries):
             item = make()
-            if item is not None and test(item):
+            if test(item):
                 print(what, re.sub("0{20,}", lambda z: f"<{len(z[0])} zeros>", str(item)))
                 found += 1
                 if found == 4:
                     return
 
     def differs_read(text):
-        return read(text) != read(text, True)
+        return read(text) != read(text, ALL)
 
     def digits(lo, hi):
         return rng.randrange(1, 10 ** rng.randint(lo, hi))
@@ -207,12 +220,23 @@ def search(tries=100000):
     # Just below the least normal Double, where the subnormal grid still keeps most bits.
     report("read subnormal:", lambda: f"{rng.randrange(10**18, 2 * 10**18)}E-326", differs_read)
 
-    # P+Q+R: digits beyond 10^188, so that a scale of 512 or more still leaves a Double.
-    def long_text():
-        zeros = rng.randint(215, 280)
-        return f"{digits(1, 12)}{'0' * zeros}E-{rng.randint(512, zeros + 300)}"
-
-    report("read P+Q+R:", long_text, lambda t: "R" in steps(text_scale(t))[1] and differs_read(t))
+    # R: digits beyond 10^188, so that a scale of 512 or more still leaves a Double;
+    # these also differ with a reciprocal at the R step alone. The digits are read once for a
+    # run of exponents.
+    found = 0
+    while found < 4:
+        text = f"{digits(1, 12)}{'0' * rng.randint(215, 280)}"
+        x = Fraction(0)
+        for d in text:
+            x = ext(ext(x * 10) + int(d))
+        for m in range(512, len(text) + 300):
+            defined = round_to(fpower10(x, -m), DOUBLE)
+            if defined == 0:
+                break
+            if all(round_to(fpower10(x, -m, r), DOUBLE) != defined for r in (ALL, "R")):
+                print("read with R:", re.sub("0{20,}", lambda z: f"<{len(z[0])} zeros>", text),
+                      f"E-{m}", names(-m))
+                found += 1
 
     # Doubles whose scaled value lies next to ...499.5 (or ...4995 before the division by ten),
     # where a change of one in N turns D16 from 4 into 5. The estimate is one too low only just
@@ -221,17 +245,20 @@ def search(tries=100000):
         def make():
             head = rng.randrange(10**14, top * 10**14) * 10000 + 4995
             power = Fraction(10) ** rng.randint(lo, hi)
-            v = float(round_to(Fraction(head, 10**19) * power, DOUBLE))
-            return v, steps(scale_of_double(v))[1], "estimate low" if estimate_low(v) else ""
+            return float(round_to(Fraction(head, 10**19) * power, DOUBLE))
 
         return make
 
-    def differs_write(item):
-        return float_to_decimal(item[0]) != float_to_decimal(item[0], True)
+    def differs_write(v):
+        return float_to_decimal(v) != float_to_decimal(v, ALL)
 
     report("write P:", near_half(19, 49), differs_write)
     report("write P+Q:", near_half(50, 308), differs_write)
-    report("write, estimate low:", near_half(19, 308, 2), lambda i: i[2] and differs_write(i))
+
+    def low_and_differs(v):
+        return estimate_low(v) and differs_write(v)
+
+    report("write, N reaches 10^18:", near_half(19, 308, 2), low_and_differs)
 
 
 if __name__ == "__main__":
