@@ -74,6 +74,21 @@ TEST(SDbl, ReadsTheEdgeCasesBitForBit) {
       {u"7710936.3583048"_s, 7710936.35830480046570301055908203125},
       // 10^126 by way of two rounded products: one unit above the Double nearest 10^126.
       {u"1E126"_s, std::nextafter(1e126, kInf)},
+      // A negative scale divides by each table entry in turn. Multiplying by the Extended
+      // nearest each reciprocal instead reads each of these as a neighbouring Double (as it
+      // does about one text in 10,000 with a negative exponent), and doing so at any one step
+      // alone still misreads one of them. The first, fifth and sixth are one unit above the
+      // Double nearest the text. Worked out in exact rational arithmetic by
+      // tests/runtime/number_text/derive_division_rows.py; run it with python3 to print these
+      // rows, the entries they divide by and the Doubles a reciprocal gives.
+      {u"39281026E-18"_s, 3.9281026000000003e-11},
+      {u"5333034896503E-13"_s, 0.5333034896503},
+      {u"4494E-182"_s, 4.494e-179},
+      {u"2350020E-166"_s, 2.35002e-160},
+      {u"9373109"_s + QString(267, u'0') + u"E-566"_s, 9.373109000000001e-293},
+      {u"50307992"_s + QString(278, u'0') + u"E-573"_s, 5.0307992000000004e-288},
+      {u"1369411725842265134E-326"_s, 1.369411725842265e-308},  // subnormal
+      {u"1476415259280933319E-326"_s, 1.476415259280933e-308},  // subnormal
   };
   for (const SDblCase& c : cases) {
     EXPECT_EQ(Bits(SDbl(c.text)), Bits(c.value)) << c.text.toStdString();

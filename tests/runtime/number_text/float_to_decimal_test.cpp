@@ -34,6 +34,18 @@ TEST(FloatToDecimal, GivesFifteenDigitsRoundedHalfUpFromEighteen) {
       {std::numeric_limits<double>::max(), false, 309, "179769313486232"},
       {std::numeric_limits<double>::denorm_min(), false, -323, "494065645841247"},
       {-std::numeric_limits<double>::min(), true, -307, "22250738585072"},
+      // From E = 19 on, the scale 18 - E is negative and FPower10 divides. Multiplying by the
+      // Extended nearest each reciprocal instead, at both steps or at either alone, moves N
+      // across ...499.5 for some of these, and D16 with it; the last two reach 10^18 and are
+      // divided by ten first. Worked out in exact rational arithmetic by
+      // derive_division_rows.py beside this file; run it with python3 to print these rows, the
+      // entries they divide by and the digits a reciprocal gives.
+      {4.983086037128565e40, false, 41, "498308603712857"},
+      {9.187087876874145e24, false, 25, "918708787687415"},
+      {3.183637455646385e98, false, 99, "318363745564639"},
+      {1.229350201277695e152, false, 153, "12293502012777"},
+      {1.363949865908945e32, false, 33, "136394986590895"},
+      {1.670843740236055e190, false, 191, "167084374023605"},
   };
   for (const DecimalCase& c : cases) {
     const TFloatRec rec = FloatToDecimal(c.value);
