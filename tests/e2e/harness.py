@@ -81,6 +81,40 @@ def wait_until(predicate, timeout=DEFAULT_TIMEOUT, what="condition"):
         time.sleep(POLL)
 
 
+def _tail(what, text, lines=15):
+    kept = text.strip().splitlines()[-lines:]
+    return f"{what} (last {len(kept)} lines):" + "".join(f"\n  {line}" for line in kept)
+
+
+def _process_report(pid):
+    """Where a running process waits: each thread's state and wait channel, and its stacks."""
+    lines = [f"process {pid}:"]
+    try:
+        for task in sorted(os.listdir(f"/proc/{pid}/task"), key=int):
+            base = f"/proc/{pid}/task/{task}"
+            with open(f"{base}/stat") as f:
+                stat = f.read()
+            with open(f"{base}/wchan") as f:
+                wchan = f.read().strip() or "-"
+            name = stat[stat.index("(") + 1:stat.rindex(")")]
+            state = stat[stat.rindex(")") + 2]
+            lines.append(f"  thread {task} {name!r}: state {state}, wchan {wchan}")
+    except OSError as e:
+        lines.append(f"  gone: {e}")
+        return "\n".join(lines)
+    if shutil.which("gdb"):
+        try:
+            done = subprocess.run(["gdb", "-nx", "-batch", "-p", str(pid),
+                                   "-ex", "thread apply all bt 20"],
+                                  capture_output=True, timeout=60, stdin=subprocess.DEVNULL)
+            frames = [line for line in done.stdout.decode("utf-8", "replace").splitlines()
+                      if line.startswith(("Thread ", "#"))]
+            lines.append(_tail("stacks", "\n".join(frames), 200))
+        except subprocess.TimeoutExpired:
+            lines.append("  gdb did not finish within 60 s")
+    return "\n".join(lines)
+
+
 def unprivileged_user(directory):
     """For a test about file permissions, which do not bind root: the user to run the program as.
 
@@ -364,7 +398,11 @@ class XServer:
         return found
 
     def wait_for_window(self, program, title=None, timeout=DEFAULT_TIMEOUT):
-        """The program's mapped top-level window (managed by the window manager, if one runs)."""
+        """The program's mapped top-level window (managed by the window manager, if one runs).
+
+        When the wait runs out, the error says what was there instead."""
+        seen = ["no viewable window with its pid" + ("" if title is None else
+                                                    f" and the title {title!r}")]
 
         def mapped():
             if not program.running():
@@ -374,10 +412,86 @@ class XServer:
             if not windows:
                 return None
             if self.window_manager and self.frame_extents(windows[0]) is None:
+                seen[0] = f"window {windows[0].id:#x} viewable, without _NET_FRAME_EXTENTS"
                 return None
             return windows[0]
 
-        return wait_until(mapped, timeout, f"a window of {program.argv[0]}")
+        try:
+            return wait_until(mapped, timeout, f"a window of {program.argv[0]}")
+        except HarnessError as e:
+            if not program.running():
+                raise
+            raise HarnessError(f"{e}\nlast seen: {seen[0]}\n{self.wait_report(program)}") from None
+
+    def wait_report(self, program):
+        """What a failed wait for a window needs explained: the process, its windows as a fresh
+        connection sees them, the window manager, and the servers' logs."""
+        parts = [_process_report(program.pid)]
+        try:
+            parts.append(self._windows_report(program.pid))
+        except Exception as e:  # the report must not hide the timeout behind its own failure
+            parts.append(f"windows: cannot list them: {e!r}")
+        if self.window_manager:
+            state = ("running" if self._wm is not None and self._wm.poll() is None
+                     else f"exited with {self._wm.returncode}")
+            parts.append(f"openbox: {state}\n{_tail('openbox log', self._read_log('openbox.log'))}")
+        parts.append(_tail("Xvfb log", self._read_log("xvfb.log")))
+        parts.append(_tail("program stderr", program.stderr))
+        return "\n".join(parts)
+
+    def _windows_report(self, pid):
+        dpy = display.Display(self.display_name)
+        try:
+            root = dpy.screen().root
+
+            def prop(window, name, type_=X.AnyPropertyType):
+                try:
+                    value = window.get_full_property(dpy.intern_atom(name), type_)
+                except error.XError:
+                    return None
+                return None if value is None else value.value
+
+            def ids(values):
+                return [f"{int(v):#x}" for v in values or ()]
+
+            managed = prop(root, "_NET_CLIENT_LIST", Xatom.WINDOW)
+            lines = [f"_NET_CLIENT_LIST: {ids(managed)}"]
+            states = {X.IsUnmapped: "unmapped", X.IsUnviewable: "unviewable",
+                      X.IsViewable: "viewable"}
+            stack = [(root, [])]
+            while stack:
+                window, ancestors = stack.pop()
+                try:
+                    children = window.query_tree().children
+                except error.XError:
+                    continue
+                stack.extend((child, [*ancestors, window]) for child in children)
+                owner = prop(window, "_NET_WM_PID", Xatom.CARDINAL)
+                if window == root or not owner or int(owner[0]) != pid:
+                    continue
+                try:
+                    attributes = window.get_attributes()
+                    geometry = window.get_geometry()
+                except error.XError as e:
+                    lines.append(f"window {window.id:#x}: gone ({e.__class__.__name__})")
+                    continue
+                name = prop(window, "_NET_WM_NAME") or prop(window, "WM_NAME")
+                if isinstance(name, bytes):
+                    name = name.decode("utf-8", "replace")
+                path = " < ".join(f"{a.id:#x}" for a in reversed(ancestors))
+                lines.append(
+                    f"window {window.id:#x} {name!r}: {states.get(attributes.map_state)}, "
+                    f"override_redirect={attributes.override_redirect}, "
+                    f"{geometry.width}x{geometry.height}+{geometry.x}+{geometry.y}, "
+                    f"parents {path}, managed={window.id in (managed or ())}, "
+                    f"WM_STATE={prop(window, 'WM_STATE')}, "
+                    f"_NET_FRAME_EXTENTS={prop(window, '_NET_FRAME_EXTENTS', Xatom.CARDINAL)}, "
+                    f"_NET_WM_STATE={prop(window, '_NET_WM_STATE', Xatom.ATOM)}")
+            if len(lines) == 1:
+                lines.append(f"no window carries _NET_WM_PID {pid}")
+            return "\n".join(lines)
+        finally:
+            dpy.close()
 
     def client_geometry(self, window):
         """The client area in root coordinates."""

@@ -57,6 +57,25 @@ class WithoutWindowManager(unittest.TestCase):
             with self.assertRaisesRegex(HarnessError, "status 3.*cannot start"):
                 self.x.wait_for_window(program, timeout=10)
 
+    def test_a_window_that_never_comes_is_explained(self):
+        with Program(self.x, BARE_WINDOW) as program:
+            window = self.x.wait_for_window(program, title=TITLE)
+            with self.assertRaises(HarnessError) as raised:
+                self.x.wait_for_window(program, title="another title", timeout=0.5)
+        report = str(raised.exception)
+        expected = [f"timed out after 0 s waiting for a window of {BARE_WINDOW}",
+                    "last seen: no viewable window with its pid and the title 'another title'",
+                    f"process {program.pid}:",
+                    f"thread {program.pid} 'bare_window': state ",
+                    f"window {window.id:#x} '{TITLE}': viewable, override_redirect=0, 320x240+",
+                    f"managed={self.window_manager}",
+                    "Xvfb log (last ",
+                    "program stderr (last "]
+        if self.window_manager:
+            expected += ["openbox: running", "openbox log (last "]
+        for line in expected:
+            self.assertIn(line, report)
+
     def test_relaunch_under_another_argv0_and_cwd(self):
         with tempfile.TemporaryDirectory() as cwd, \
              Program(self.x, "/bin/sh", argv0="renamed", cwd=cwd,
