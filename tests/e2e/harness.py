@@ -10,6 +10,7 @@ import os
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import time
@@ -22,6 +23,8 @@ from Xlib.protocol import event
 DEFAULT_TIMEOUT = 20.0
 POLL = 0.02
 NOBODY = 65534
+# Where X servers keep their sockets and lock files, whatever TMPDIR says.
+X_TMP = "/tmp"
 
 
 class HarnessError(AssertionError):
@@ -79,6 +82,45 @@ def wait_until(predicate, timeout=DEFAULT_TIMEOUT, what="condition"):
         if time.monotonic() >= deadline:
             raise HarnessError(f"timed out after {timeout:.0f} s waiting for {what}")
         time.sleep(POLL)
+
+
+def _x_socket(tmp, number):
+    return os.path.join(tmp, ".X11-unix", f"X{number}")
+
+
+def _file_id(path):
+    try:
+        status = os.lstat(path)
+    except OSError:
+        return None
+    return status.st_dev, status.st_ino
+
+
+def remove_server_files(tmp, number, socket_id, pid):
+    """Removes what the ended X server `pid` of display `number` may have left in `tmp`: its
+    socket while it is still the file it made (socket_id, from _file_id), and its lock file while
+    that names pid. A server killed with SIGKILL cannot remove them itself."""
+    # A server that comes up binds the display's abstract socket first; while this process
+    # holds it, none can take the number and put files of its own in place.
+    hold = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        try:
+            hold.bind("\0" + _x_socket(tmp, number))
+        except OSError:
+            return  # a new server has the number, and the files are its own
+        path = _x_socket(tmp, number)
+        if socket_id is not None and _file_id(path) == socket_id:
+            os.unlink(path)
+        lock = os.path.join(tmp, f".X{number}-lock")
+        try:
+            with open(lock, "rb") as f:
+                owner = f.read().strip()
+        except OSError:
+            return
+        if owner == str(pid).encode():
+            os.unlink(lock)
+    finally:
+        hold.close()
 
 
 def _tail(what, text, lines=15):
@@ -236,6 +278,8 @@ class XServer:
         self.display_name = None
         self.dpy = None
         self._xvfb = None
+        self._number = None
+        self._socket_id = None
         self._wm = None
         self._logs = tempfile.TemporaryDirectory(prefix="e2e-x-")
         self.runtime_dir = os.path.join(self._logs.name, "runtime")
@@ -279,7 +323,9 @@ class XServer:
                     if not chunk:
                         raise HarnessError(f"Xvfb closed -displayfd: {self._read_log('xvfb.log')}")
                     number += chunk
-            self.display_name = ":" + number.decode().strip()
+            self._number = int(number)
+            self.display_name = f":{self._number}"
+            self._socket_id = _file_id(_x_socket(X_TMP, self._number))
         finally:
             os.close(rfd)
             if wfd >= 0:
@@ -298,12 +344,38 @@ class XServer:
         with open(os.path.join(self._logs.name, "openbox.log"), "wb") as log:
             self._wm = spawn(["openbox", "--sm-disable"], env=env, stdout=log, stderr=log)
 
-        def managing():
+        def exited():
             if self._wm.poll() is not None:
                 raise HarnessError(f"openbox exited: {self._read_log('openbox.log')}")
+
+        def announced():
+            exited()
             return self.window_manager_name()
 
-        wait_until(managing, self.timeout, "openbox to manage windows")
+        wait_until(announced, self.timeout, "openbox to manage windows")
+        # Openbox announces itself before it has finished starting, and events that reach it in
+        # that gap wait, unhandled, for the next event to wake it: on a quiet server, a window
+        # mapped then would never be managed. So wait for an answer that only its event loop
+        # gives; each repeated request is such a next event.
+        probe = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, X.InputOnly)
+        try:
+            def answered():
+                exited()
+                self._request_frame_extents(probe)
+                return self.frame_extents(probe) is not None
+
+            wait_until(answered, self.timeout, "openbox to answer from its event loop")
+        finally:
+            probe.destroy()
+            self.dpy.sync()
+
+    def _request_frame_extents(self, window):
+        message = event.ClientMessage(window=window,
+                                      client_type=self.atom("_NET_REQUEST_FRAME_EXTENTS"),
+                                      data=(32, [0, 0, 0, 0, 0]))
+        self.root.send_event(message, event_mask=X.SubstructureRedirectMask |
+                             X.SubstructureNotifyMask)
+        self.dpy.sync()
 
     def stop(self):
         if self.dpy is not None:
@@ -314,6 +386,9 @@ class XServer:
             self.dpy = None
         stop_process(self._wm)
         stop_process(self._xvfb)
+        if self._number is not None:
+            remove_server_files(X_TMP, self._number, self._socket_id, self._xvfb.pid)
+            self._number = None
         self._logs.cleanup()
 
     def __enter__(self):
@@ -434,7 +509,10 @@ class XServer:
         if self.window_manager:
             state = ("running" if self._wm is not None and self._wm.poll() is None
                      else f"exited with {self._wm.returncode}")
-            parts.append(f"openbox: {state}\n{_tail('openbox log', self._read_log('openbox.log'))}")
+            parts.append(f"openbox: {state}")
+            if self._wm is not None and self._wm.poll() is None:
+                parts.append(_process_report(self._wm.pid))
+            parts.append(_tail("openbox log", self._read_log("openbox.log")))
         parts.append(_tail("Xvfb log", self._read_log("xvfb.log")))
         parts.append(_tail("program stderr", program.stderr))
         return "\n".join(parts)
