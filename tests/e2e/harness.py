@@ -190,10 +190,7 @@ class Program:
         self.executable = os.fspath(executable)
         self.argv = [argv0 if argv0 is not None else self.executable, *args]
         self.cwd = cwd
-        self.env = dict(os.environ)
-        self.env.update({"DISPLAY": server.display_name, "QT_QPA_PLATFORM": "xcb",
-                         "XDG_RUNTIME_DIR": server.runtime_dir})
-        self.env.update(env or {})
+        self.env = server.client_env(env)
         self.proc = None
         self._logs = tempfile.TemporaryDirectory(prefix="e2e-program-")
 
@@ -396,6 +393,13 @@ class XServer:
 
     def __exit__(self, *exc):
         self.stop()
+
+    def client_env(self, extra=None):
+        """This process's environment for a program on this server, with `extra` on top."""
+        env = dict(os.environ, DISPLAY=self.display_name, QT_QPA_PLATFORM="xcb",
+                   XDG_RUNTIME_DIR=self.runtime_dir)
+        env.update(extra or {})
+        return env
 
     def _read_log(self, name):
         try:
@@ -659,6 +663,39 @@ class XServer:
         done = subprocess.run(argv, env=env, capture_output=True, timeout=DEFAULT_TIMEOUT,
                               preexec_fn=_die_with_parent)
         return os.fspath(path) if done.returncode == 0 else None
+
+
+def module_server(**options):
+    """An XServer for the tests of one module, stopped after the last of them."""
+    server = XServer(**options).start()
+    unittest.addModuleCleanup(server.stop)
+    return server
+
+
+class ServerPerClass(unittest.TestCase):
+    """Tests sharing one XServer, `x`, per class; with openbox on it when window_manager is set."""
+
+    window_manager = False
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.x = XServer(window_manager=cls.window_manager).start()
+        cls.addClassCleanup(cls.x.stop)
+
+
+class ProgramCopy:
+    """For a test case: a copy of the program under test in a directory of the test's own, where
+    the program's files land; `ini` is the settings file named after the copy."""
+
+    def use_copy(self, executable, name="calc"):
+        self.dir = self.enterContext(tempfile.TemporaryDirectory(prefix="calc-e2e-"))
+        self.exe = program_copy(executable, self.dir, name)
+        self.ini = os.path.splitext(self.exe)[0] + ".ini"
+
+    def settings(self):
+        with open(self.ini, "rb") as f:
+            return f.read()
 
 
 def program_copy(executable, directory, name=None):

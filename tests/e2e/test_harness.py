@@ -13,24 +13,14 @@ from concurrent.futures import ThreadPoolExecutor
 
 from Xlib import X
 
-from harness import (X_TMP, HarnessError, Program, Rect, XServer, exe_from_args,
+from harness import (X_TMP, HarnessError, Program, Rect, ServerPerClass, XServer, exe_from_args,
                      remove_server_files, wait_until)
 
 BARE_WINDOW = None
 TITLE = "電卓"
 
 
-class WithoutWindowManager(unittest.TestCase):
-    window_manager = False
-
-    @classmethod
-    def setUpClass(cls):
-        cls.x = XServer(window_manager=cls.window_manager).start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
+class WithoutWindowManager(ServerPerClass):
     def test_window_maps_with_its_title_and_pid_and_close_request_ends_it(self):
         with self.x.record_maps() as maps, Program(self.x, BARE_WINDOW) as program:
             window = self.x.wait_for_window(program, title=TITLE)
