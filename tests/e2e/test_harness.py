@@ -135,10 +135,13 @@ class Cleanup(unittest.TestCase):
         x._xvfb.wait()
         self.assertTrue(os.path.exists(path), "the killed server removed its socket itself")
         x.stop()
-        # A server started beside this test may have taken the number and made a socket anew.
-        if os.path.exists(path):
-            with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as client:
+        # A server started beside this test may have taken the number and made a socket anew;
+        # what the killed one left would refuse the connection.
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as client:
+            try:
                 client.connect(path)
+            except FileNotFoundError:
+                pass
 
     def test_servers_started_together_get_displays_of_their_own(self):
         servers = []
