@@ -3,10 +3,11 @@
 # Usage: scripts/deps.sh run|test
 set -euo pipefail
 
-build=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev fonts-noto-cjk)
+build=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev qt6-qpa-plugins libgl-dev
+       fonts-noto-cjk)
 test=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       xvfb xauth xdotool x11-utils openbox python3 python3-xlib
-      at-spi2-core dbus python3-pyatspi libxcb1-dev
+      at-spi2-core dbus python3-pyatspi
       locales x11-apps clang-format clang-tidy)
 
 case "${1:-}" in

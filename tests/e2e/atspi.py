@@ -9,9 +9,11 @@ import os
 import subprocess
 import sys
 import time
+import unittest
 import warnings
 
-from harness import DEFAULT_TIMEOUT, POLL, HarnessError, XServer, spawn, stop_process, wait_until
+from harness import (DEFAULT_TIMEOUT, POLL, HarnessError, module_server, spawn, stop_process,
+                     wait_until)
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 PROGRAM_ENV = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"}
@@ -175,10 +177,9 @@ class AccessibilityBus:
 
 
 def start_display_and_bus():
-    """An X server with an accessibility bus on it, for one test module."""
-    x = XServer().start()
-    try:
-        return x, AccessibilityBus(x).start()
-    except BaseException:
-        x.stop()
-        raise
+    """An X server with an accessibility bus on it, for one test module; both end after its last
+    test."""
+    x = module_server()
+    bus = AccessibilityBus(x).start()
+    unittest.addModuleCleanup(bus.stop)
+    return x, bus

@@ -10,6 +10,7 @@ import os
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import time
@@ -22,6 +23,8 @@ from Xlib.protocol import event
 DEFAULT_TIMEOUT = 20.0
 POLL = 0.02
 NOBODY = 65534
+# Where X servers keep their sockets and lock files, whatever TMPDIR says.
+X_TMP = "/tmp"
 
 
 class HarnessError(AssertionError):
@@ -81,6 +84,79 @@ def wait_until(predicate, timeout=DEFAULT_TIMEOUT, what="condition"):
         time.sleep(POLL)
 
 
+def _x_socket(tmp, number):
+    return os.path.join(tmp, ".X11-unix", f"X{number}")
+
+
+def _file_id(path):
+    try:
+        status = os.lstat(path)
+    except OSError:
+        return None
+    return status.st_dev, status.st_ino
+
+
+def remove_server_files(tmp, number, socket_id, pid):
+    """Removes what the ended X server `pid` of display `number` may have left in `tmp`: its
+    socket while it is still the file it made (socket_id, from _file_id), and its lock file while
+    that names pid. A server killed with SIGKILL cannot remove them itself."""
+    # A server that comes up binds the display's abstract socket first; while this process
+    # holds it, none can take the number and put files of its own in place.
+    hold = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        try:
+            hold.bind("\0" + _x_socket(tmp, number))
+        except OSError:
+            return  # a new server has the number, and the files are its own
+        path = _x_socket(tmp, number)
+        if socket_id is not None and _file_id(path) == socket_id:
+            os.unlink(path)
+        lock = os.path.join(tmp, f".X{number}-lock")
+        try:
+            with open(lock, "rb") as f:
+                owner = f.read().strip()
+        except OSError:
+            return
+        if owner == str(pid).encode():
+            os.unlink(lock)
+    finally:
+        hold.close()
+
+
+def _tail(what, text, lines=15):
+    kept = text.strip().splitlines()[-lines:]
+    return f"{what} (last {len(kept)} lines):" + "".join(f"\n  {line}" for line in kept)
+
+
+def _process_report(pid):
+    """Where a running process waits: each thread's state and wait channel, and its stacks."""
+    lines = [f"process {pid}:"]
+    try:
+        for task in sorted(os.listdir(f"/proc/{pid}/task"), key=int):
+            base = f"/proc/{pid}/task/{task}"
+            with open(f"{base}/stat") as f:
+                stat = f.read()
+            with open(f"{base}/wchan") as f:
+                wchan = f.read().strip() or "-"
+            name = stat[stat.index("(") + 1:stat.rindex(")")]
+            state = stat[stat.rindex(")") + 2]
+            lines.append(f"  thread {task} {name!r}: state {state}, wchan {wchan}")
+    except OSError as e:
+        lines.append(f"  gone: {e}")
+        return "\n".join(lines)
+    if shutil.which("gdb"):
+        try:
+            done = subprocess.run(["gdb", "-nx", "-batch", "-p", str(pid),
+                                   "-ex", "thread apply all bt 20"],
+                                  capture_output=True, timeout=60, stdin=subprocess.DEVNULL)
+            frames = [line for line in done.stdout.decode("utf-8", "replace").splitlines()
+                      if line.startswith(("Thread ", "#"))]
+            lines.append(_tail("stacks", "\n".join(frames), 200))
+        except subprocess.TimeoutExpired:
+            lines.append("  gdb did not finish within 60 s")
+    return "\n".join(lines)
+
+
 def unprivileged_user(directory):
     """For a test about file permissions, which do not bind root: the user to run the program as.
 
@@ -114,10 +190,7 @@ class Program:
         self.executable = os.fspath(executable)
         self.argv = [argv0 if argv0 is not None else self.executable, *args]
         self.cwd = cwd
-        self.env = dict(os.environ)
-        self.env.update({"DISPLAY": server.display_name, "QT_QPA_PLATFORM": "xcb",
-                         "XDG_RUNTIME_DIR": server.runtime_dir})
-        self.env.update(env or {})
+        self.env = server.client_env(env)
         self.proc = None
         self._logs = tempfile.TemporaryDirectory(prefix="e2e-program-")
 
@@ -202,6 +275,8 @@ class XServer:
         self.display_name = None
         self.dpy = None
         self._xvfb = None
+        self._number = None
+        self._socket_id = None
         self._wm = None
         self._logs = tempfile.TemporaryDirectory(prefix="e2e-x-")
         self.runtime_dir = os.path.join(self._logs.name, "runtime")
@@ -245,7 +320,9 @@ class XServer:
                     if not chunk:
                         raise HarnessError(f"Xvfb closed -displayfd: {self._read_log('xvfb.log')}")
                     number += chunk
-            self.display_name = ":" + number.decode().strip()
+            self._number = int(number)
+            self.display_name = f":{self._number}"
+            self._socket_id = _file_id(_x_socket(X_TMP, self._number))
         finally:
             os.close(rfd)
             if wfd >= 0:
@@ -264,12 +341,38 @@ class XServer:
         with open(os.path.join(self._logs.name, "openbox.log"), "wb") as log:
             self._wm = spawn(["openbox", "--sm-disable"], env=env, stdout=log, stderr=log)
 
-        def managing():
+        def exited():
             if self._wm.poll() is not None:
                 raise HarnessError(f"openbox exited: {self._read_log('openbox.log')}")
+
+        def announced():
+            exited()
             return self.window_manager_name()
 
-        wait_until(managing, self.timeout, "openbox to manage windows")
+        wait_until(announced, self.timeout, "openbox to manage windows")
+        # Openbox announces itself before it has finished starting, and events that reach it in
+        # that gap wait, unhandled, for the next event to wake it: on a quiet server, a window
+        # mapped then would never be managed. So wait for an answer that only its event loop
+        # gives; each repeated request is such a next event.
+        probe = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, X.InputOnly)
+        try:
+            def answered():
+                exited()
+                self._request_frame_extents(probe)
+                return self.frame_extents(probe) is not None
+
+            wait_until(answered, self.timeout, "openbox to answer from its event loop")
+        finally:
+            probe.destroy()
+            self.dpy.sync()
+
+    def _request_frame_extents(self, window):
+        message = event.ClientMessage(window=window,
+                                      client_type=self.atom("_NET_REQUEST_FRAME_EXTENTS"),
+                                      data=(32, [0, 0, 0, 0, 0]))
+        self.root.send_event(message, event_mask=X.SubstructureRedirectMask |
+                             X.SubstructureNotifyMask)
+        self.dpy.sync()
 
     def stop(self):
         if self.dpy is not None:
@@ -280,6 +383,9 @@ class XServer:
             self.dpy = None
         stop_process(self._wm)
         stop_process(self._xvfb)
+        if self._number is not None:
+            remove_server_files(X_TMP, self._number, self._socket_id, self._xvfb.pid)
+            self._number = None
         self._logs.cleanup()
 
     def __enter__(self):
@@ -287,6 +393,13 @@ class XServer:
 
     def __exit__(self, *exc):
         self.stop()
+
+    def client_env(self, extra=None):
+        """This process's environment for a program on this server, with `extra` on top."""
+        env = dict(os.environ, DISPLAY=self.display_name, QT_QPA_PLATFORM="xcb",
+                   XDG_RUNTIME_DIR=self.runtime_dir)
+        env.update(extra or {})
+        return env
 
     def _read_log(self, name):
         try:
@@ -364,7 +477,11 @@ class XServer:
         return found
 
     def wait_for_window(self, program, title=None, timeout=DEFAULT_TIMEOUT):
-        """The program's mapped top-level window (managed by the window manager, if one runs)."""
+        """The program's mapped top-level window (managed by the window manager, if one runs).
+
+        When the wait runs out, the error says what was there instead."""
+        seen = ["no viewable window with its pid" + ("" if title is None else
+                                                    f" and the title {title!r}")]
 
         def mapped():
             if not program.running():
@@ -374,10 +491,89 @@ class XServer:
             if not windows:
                 return None
             if self.window_manager and self.frame_extents(windows[0]) is None:
+                seen[0] = f"window {windows[0].id:#x} viewable, without _NET_FRAME_EXTENTS"
                 return None
             return windows[0]
 
-        return wait_until(mapped, timeout, f"a window of {program.argv[0]}")
+        try:
+            return wait_until(mapped, timeout, f"a window of {program.argv[0]}")
+        except HarnessError as e:
+            if not program.running():
+                raise
+            raise HarnessError(f"{e}\nlast seen: {seen[0]}\n{self.wait_report(program)}") from None
+
+    def wait_report(self, program):
+        """What a failed wait for a window needs explained: the process, its windows as a fresh
+        connection sees them, the window manager, and the servers' logs."""
+        parts = [_process_report(program.pid)]
+        try:
+            parts.append(self._windows_report(program.pid))
+        except Exception as e:  # the report must not hide the timeout behind its own failure
+            parts.append(f"windows: cannot list them: {e!r}")
+        if self.window_manager:
+            state = ("running" if self._wm is not None and self._wm.poll() is None
+                     else f"exited with {self._wm.returncode}")
+            parts.append(f"openbox: {state}")
+            if self._wm is not None and self._wm.poll() is None:
+                parts.append(_process_report(self._wm.pid))
+            parts.append(_tail("openbox log", self._read_log("openbox.log")))
+        parts.append(_tail("Xvfb log", self._read_log("xvfb.log")))
+        parts.append(_tail("program stderr", program.stderr))
+        return "\n".join(parts)
+
+    def _windows_report(self, pid):
+        dpy = display.Display(self.display_name)
+        try:
+            root = dpy.screen().root
+
+            def prop(window, name, type_=X.AnyPropertyType):
+                try:
+                    value = window.get_full_property(dpy.intern_atom(name), type_)
+                except error.XError:
+                    return None
+                return None if value is None else value.value
+
+            def ids(values):
+                return [f"{int(v):#x}" for v in values or ()]
+
+            managed = prop(root, "_NET_CLIENT_LIST", Xatom.WINDOW)
+            lines = [f"_NET_CLIENT_LIST: {ids(managed)}"]
+            states = {X.IsUnmapped: "unmapped", X.IsUnviewable: "unviewable",
+                      X.IsViewable: "viewable"}
+            stack = [(root, [])]
+            while stack:
+                window, ancestors = stack.pop()
+                try:
+                    children = window.query_tree().children
+                except error.XError:
+                    continue
+                stack.extend((child, [*ancestors, window]) for child in children)
+                owner = prop(window, "_NET_WM_PID", Xatom.CARDINAL)
+                if window == root or not owner or int(owner[0]) != pid:
+                    continue
+                try:
+                    attributes = window.get_attributes()
+                    geometry = window.get_geometry()
+                except error.XError as e:
+                    lines.append(f"window {window.id:#x}: gone ({e.__class__.__name__})")
+                    continue
+                name = prop(window, "_NET_WM_NAME") or prop(window, "WM_NAME")
+                if isinstance(name, bytes):
+                    name = name.decode("utf-8", "replace")
+                path = " < ".join(f"{a.id:#x}" for a in reversed(ancestors))
+                lines.append(
+                    f"window {window.id:#x} {name!r}: {states.get(attributes.map_state)}, "
+                    f"override_redirect={attributes.override_redirect}, "
+                    f"{geometry.width}x{geometry.height}+{geometry.x}+{geometry.y}, "
+                    f"parents {path}, managed={window.id in (managed or ())}, "
+                    f"WM_STATE={prop(window, 'WM_STATE')}, "
+                    f"_NET_FRAME_EXTENTS={prop(window, '_NET_FRAME_EXTENTS', Xatom.CARDINAL)}, "
+                    f"_NET_WM_STATE={prop(window, '_NET_WM_STATE', Xatom.ATOM)}")
+            if len(lines) == 1:
+                lines.append(f"no window carries _NET_WM_PID {pid}")
+            return "\n".join(lines)
+        finally:
+            dpy.close()
 
     def client_geometry(self, window):
         """The client area in root coordinates."""
@@ -467,6 +663,39 @@ class XServer:
         done = subprocess.run(argv, env=env, capture_output=True, timeout=DEFAULT_TIMEOUT,
                               preexec_fn=_die_with_parent)
         return os.fspath(path) if done.returncode == 0 else None
+
+
+def module_server(**options):
+    """An XServer for the tests of one module, stopped after the last of them."""
+    server = XServer(**options).start()
+    unittest.addModuleCleanup(server.stop)
+    return server
+
+
+class ServerPerClass(unittest.TestCase):
+    """Tests sharing one XServer, `x`, per class; with openbox on it when window_manager is set."""
+
+    window_manager = False
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.x = XServer(window_manager=cls.window_manager).start()
+        cls.addClassCleanup(cls.x.stop)
+
+
+class ProgramCopy:
+    """For a test case: a copy of the program under test in a directory of the test's own, where
+    the program's files land; `ini` is the settings file named after the copy."""
+
+    def use_copy(self, executable, name="calc"):
+        self.dir = self.enterContext(tempfile.TemporaryDirectory(prefix="calc-e2e-"))
+        self.exe = program_copy(executable, self.dir, name)
+        self.ini = os.path.splitext(self.exe)[0] + ".ini"
+
+    def settings(self):
+        with open(self.ini, "rb") as f:
+            return f.read()
 
 
 def program_copy(executable, directory, name=None):

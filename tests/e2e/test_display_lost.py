@@ -8,25 +8,18 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
-from harness import Program, XServer, exe_from_args, program_copy
+from harness import Program, ProgramCopy, XServer, exe_from_args
 
 CALC = None
 TITLE = "電卓"
 BOM = b"\xef\xbb\xbf"
 
 
-class DisplayLost(unittest.TestCase):
+class DisplayLost(ProgramCopy, unittest.TestCase):
     def setUp(self):
-        self.dir = self.enterContext(tempfile.TemporaryDirectory(prefix="calc-e2e-"))
-        self.exe = program_copy(CALC, self.dir, "calc")
-        self.ini = os.path.join(self.dir, "calc.ini")
-
-    def settings(self):
-        with open(self.ini, "rb") as f:
-            return f.read()
+        self.use_copy(CALC)
 
     def start_shown(self, x):
         program = self.enterContext(Program(x, self.exe))
@@ -65,10 +58,9 @@ class DisplayLost(unittest.TestCase):
             self.assertEqual(self.settings(), BOM, "ended as a quit does: no close handling")
 
 
-class NoDisplay(unittest.TestCase):
+class NoDisplay(ProgramCopy, unittest.TestCase):
     def setUp(self):
-        self.dir = self.enterContext(tempfile.TemporaryDirectory(prefix="calc-e2e-"))
-        self.exe = program_copy(CALC, self.dir, "calc")
+        self.use_copy(CALC)
 
     def run_without_display(self, display):
         env = {k: v for k, v in os.environ.items()

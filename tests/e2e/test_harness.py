@@ -4,28 +4,23 @@ Usage: test_harness.py BARE_WINDOW [unittest options]
 """
 
 import os
+import signal
+import socket
 import sys
 import tempfile
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
-from harness import HarnessError, Program, Rect, XServer, exe_from_args
+from Xlib import X
+
+from harness import (X_TMP, HarnessError, Program, Rect, ServerPerClass, XServer, exe_from_args,
+                     remove_server_files, wait_until)
 
 BARE_WINDOW = None
 TITLE = "電卓"
 
 
-class WithoutWindowManager(unittest.TestCase):
-    window_manager = False
-
-    @classmethod
-    def setUpClass(cls):
-        cls.x = XServer(window_manager=cls.window_manager).start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
+class WithoutWindowManager(ServerPerClass):
     def test_window_maps_with_its_title_and_pid_and_close_request_ends_it(self):
         with self.x.record_maps() as maps, Program(self.x, BARE_WINDOW) as program:
             window = self.x.wait_for_window(program, title=TITLE)
@@ -57,6 +52,25 @@ class WithoutWindowManager(unittest.TestCase):
             with self.assertRaisesRegex(HarnessError, "status 3.*cannot start"):
                 self.x.wait_for_window(program, timeout=10)
 
+    def test_a_window_that_never_comes_is_explained(self):
+        with Program(self.x, BARE_WINDOW) as program:
+            window = self.x.wait_for_window(program, title=TITLE)
+            with self.assertRaises(HarnessError) as raised:
+                self.x.wait_for_window(program, title="another title", timeout=0.5)
+        report = str(raised.exception)
+        expected = [f"timed out after 0 s waiting for a window of {BARE_WINDOW}",
+                    "last seen: no viewable window with its pid and the title 'another title'",
+                    f"process {program.pid}:",
+                    f"thread {program.pid} 'bare_window': state ",
+                    f"window {window.id:#x} '{TITLE}': viewable, override_redirect=0, 320x240+",
+                    f"managed={self.window_manager}",
+                    "Xvfb log (last ",
+                    "program stderr (last "]
+        if self.window_manager:
+            expected += ["openbox: running", "openbox log (last "]
+        for line in expected:
+            self.assertIn(line, report)
+
     def test_relaunch_under_another_argv0_and_cwd(self):
         with tempfile.TemporaryDirectory() as cwd, \
              Program(self.x, "/bin/sh", argv0="renamed", cwd=cwd,
@@ -86,6 +100,18 @@ class UnderOpenbox(WithoutWindowManager):
                                      client.width + left + right, client.height + top + bottom))
 
 
+class OpenboxStart(unittest.TestCase):
+    def test_a_window_mapped_as_soon_as_openbox_is_up_is_managed(self):
+        # What openbox leaves unhandled while starting stays so on a quiet server; a map request
+        # right after start() catches that gap on most fresh servers, so try a few.
+        for _ in range(5):
+            with XServer(window_manager=True) as x:
+                window = x.root.create_window(0, 0, 50, 50, 0, X.CopyFromParent)
+                window.map()
+                x.dpy.sync()
+                wait_until(lambda: x.frame_extents(window), 5, "openbox to frame the window")
+
+
 class Cleanup(unittest.TestCase):
     # Only what the harness owns: the display's number, and with it the server's socket, is free
     # once stopped, and a test running beside this one may take it at once.
@@ -101,12 +127,65 @@ class Cleanup(unittest.TestCase):
         self.assertFalse(os.path.exists(files))
         self.assertIsNone(x.dpy)
 
+    def test_a_killed_server_leaves_no_socket(self):
+        x = XServer().start()
+        self.addCleanup(x.stop)
+        path = os.path.join(X_TMP, ".X11-unix", "X" + x.display_name[1:])
+        os.kill(x._xvfb.pid, signal.SIGKILL)
+        x._xvfb.wait()
+        self.assertTrue(os.path.exists(path), "the killed server removed its socket itself")
+        x.stop()
+        # A server started beside this test may have taken the number and made a socket anew;
+        # what the killed one left would refuse the connection.
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as client:
+            try:
+                client.connect(path)
+            except FileNotFoundError:
+                pass
+
     def test_servers_started_together_get_displays_of_their_own(self):
         servers = []
         self.addCleanup(lambda: [x.stop() for x in servers])
         with ThreadPoolExecutor(max_workers=4) as pool:
             servers.extend(pool.map(lambda _: XServer().start(), range(4)))
         self.assertEqual(len({x.display_name for x in servers}), 4)
+
+
+class ServerFiles(unittest.TestCase):
+    """What remove_server_files takes away after a server with pid 1000 ended on display 7."""
+    NUMBER = 7
+    PID = 1000
+
+    def test_only_the_ended_servers_files_go(self):
+        # (case, the socket now, the lock file now, number held by a running server, left)
+        cases = [("both its own", "its own", b"      1000\n", False, []),
+                 ("both a new server's", "new", b"      2000\n", False, ["socket", "lock"]),
+                 ("its own, number taken", "its own", b"      1000\n", True, ["socket", "lock"]),
+                 ("a new lock, no socket", None, b"      2000\n", False, ["lock"]),
+                 ("nothing left", None, None, False, [])]
+        for case, sock, lock, held, left in cases:
+            with self.subTest(case), tempfile.TemporaryDirectory() as tmp:
+                paths = {"socket": os.path.join(tmp, ".X11-unix", f"X{self.NUMBER}"),
+                         "lock": os.path.join(tmp, f".X{self.NUMBER}-lock")}
+                os.mkdir(os.path.dirname(paths["socket"]))
+                with open(paths["socket"], "wb"):
+                    pass
+                made = os.stat(paths["socket"])
+                if sock == "new":  # a file beside it first, so that its inode is another
+                    with open(paths["socket"] + ".new", "wb"):
+                        pass
+                    os.replace(paths["socket"] + ".new", paths["socket"])
+                elif sock is None:
+                    os.unlink(paths["socket"])
+                if lock is not None:
+                    with open(paths["lock"], "wb") as f:
+                        f.write(lock)
+                with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as server:
+                    if held:
+                        server.bind("\0" + paths["socket"])
+                    remove_server_files(tmp, self.NUMBER, (made.st_dev, made.st_ino), self.PID)
+                self.assertEqual([name for name, path in paths.items() if os.path.exists(path)],
+                                 left)
 
 
 if __name__ == "__main__":

@@ -18,11 +18,6 @@ def setUpModule():
     x, bus = start_display_and_bus()
 
 
-def tearDownModule():
-    bus.stop()
-    x.stop()
-
-
 class BareWindowThroughAccessibility(unittest.TestCase):
     def setUp(self):
         self.program = self.enterContext(Program(x, BARE_WINDOW, env=PROGRAM_ENV))

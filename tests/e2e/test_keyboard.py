@@ -7,11 +7,10 @@ Usage: test_keyboard.py CALC [unittest options]
 """
 
 import sys
-import tempfile
 import unittest
 
 from atspi import CAPTIONS, PROGRAM_ENV, run_on_private_bus, start_display_and_bus
-from harness import Program, exe_from_args, program_copy, wait_until
+from harness import Program, ProgramCopy, exe_from_args, wait_until
 
 CALC = None
 
@@ -21,16 +20,10 @@ def setUpModule():
     x, bus = start_display_and_bus()
 
 
-def tearDownModule():
-    bus.stop()
-    x.stop()
-
-
-class Keyboard(unittest.TestCase):
+class Keyboard(ProgramCopy, unittest.TestCase):
     def setUp(self):
-        directory = self.enterContext(tempfile.TemporaryDirectory(prefix="calc-e2e-"))
-        exe = program_copy(CALC, directory, "calc")
-        self.program = self.enterContext(Program(x, exe, env=PROGRAM_ENV))
+        self.use_copy(CALC)
+        self.program = self.enterContext(Program(x, self.exe, env=PROGRAM_ENV))
         self.window = x.wait_for_window(self.program, title="電卓")
         app = bus.application(self.program.pid)
         self.display = bus.find(app, role=bus.pyatspi.ROLE_TEXT)

@@ -4,12 +4,10 @@ kept in the settings file beside the executable. Once on a bare X server, once u
 Usage: test_lifecycle.py CALC [unittest options]
 """
 
-import os
 import sys
-import tempfile
 import unittest
 
-from harness import Program, Rect, XServer, exe_from_args, program_copy
+from harness import Program, ProgramCopy, Rect, ServerPerClass, exe_from_args
 
 CALC = None
 TITLE = "電卓"
@@ -31,28 +29,12 @@ def form_section(data):
     return values
 
 
-class Lifecycle(unittest.TestCase):
-    window_manager = False
-
-    @classmethod
-    def setUpClass(cls):
-        cls.x = XServer(window_manager=cls.window_manager).start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
+class Lifecycle(ProgramCopy, ServerPerClass):
     def setUp(self):
-        self.dir = self.enterContext(tempfile.TemporaryDirectory(prefix="calc-e2e-"))
-        self.exe = program_copy(CALC, self.dir, "calc")
-        self.ini = os.path.join(self.dir, "calc.ini")
+        self.use_copy(CALC)
 
     def run_calc(self):
         return self.enterContext(Program(self.x, self.exe))
-
-    def settings(self):
-        with open(self.ini, "rb") as f:
-            return f.read()
 
     def close(self, program, window):
         self.x.close_window(window)

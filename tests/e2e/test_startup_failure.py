@@ -16,25 +16,19 @@ import sys
 import tempfile
 import unittest
 
-from harness import Program, XServer, exe_from_args, program_copy, unprivileged_user
+from harness import Program, ProgramCopy, exe_from_args, module_server, unprivileged_user
 
 CALC = None
 
 
 def setUpModule():
     global x
-    x = XServer().start()
+    x = module_server()
 
 
-def tearDownModule():
-    x.stop()
-
-
-class StartupFailure(unittest.TestCase):
+class StartupFailure(ProgramCopy, unittest.TestCase):
     def setUp(self):
-        self.dir = self.enterContext(tempfile.TemporaryDirectory(prefix="calc-e2e-"))
-        self.exe = program_copy(CALC, self.dir, "calc")
-        self.ini = os.path.join(self.dir, "calc.ini")
+        self.use_copy(CALC)
 
     def assert_fails_without_a_window(self, user=None):
         with x.record_maps() as maps, Program(x, self.exe, user=user) as program:
@@ -67,9 +61,7 @@ class ModuleName(unittest.TestCase):
         exe = os.path.join(where, name)
         shutil.copy2(CALC, exe)
         os.mkdir(os.path.splitext(exe)[0] + b".ini")
-        env = dict(os.environ, DISPLAY=x.display_name, QT_QPA_PLATFORM="xcb",
-                   XDG_RUNTIME_DIR=x.runtime_dir)
-        done = subprocess.run([exe], env=env, capture_output=True, timeout=60,
+        done = subprocess.run([exe], env=x.client_env(), capture_output=True, timeout=60,
                               stdin=subprocess.DEVNULL)
         self.assertEqual(done.returncode, 1, done.stderr)
         return done.stderr, os.path.splitext(exe)[0] + b".ini"
