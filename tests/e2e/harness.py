@@ -193,6 +193,13 @@ class Program:
         self.env = server.client_env(env)
         self.proc = None
         self._logs = tempfile.TemporaryDirectory(prefix="e2e-program-")
+        self._runtime = None
+        if user is not None and self.env.get("XDG_RUNTIME_DIR") == server.runtime_dir:
+            # The server's runtime folder is not the user's to enter; without one of its own,
+            # Qt would make one in the temporary folder and leave it there.
+            self._runtime = tempfile.TemporaryDirectory(prefix="e2e-runtime-")
+            os.chown(self._runtime.name, user, user)
+            self.env["XDG_RUNTIME_DIR"] = self._runtime.name
 
     def start(self):
         with open(os.path.join(self._logs.name, "stdout"), "wb") as out, \
@@ -237,6 +244,8 @@ class Program:
     def __exit__(self, *exc):
         self.stop()
         self._logs.cleanup()
+        if self._runtime is not None:
+            self._runtime.cleanup()
 
 
 class MapRecorder:

@@ -9,11 +9,10 @@ Usage: test_message_box.py CALC [unittest options]
 
 import os
 import sys
-import tempfile
 import unittest
 
 from atspi import PROGRAM_ENV, run_on_private_bus, start_display_and_bus
-from harness import Program, exe_from_args, program_copy, wait_until
+from harness import Program, ProgramCopy, exe_from_args, wait_until
 
 CALC = None
 TITLE = "電卓"
@@ -23,11 +22,6 @@ OVERFLOW = "浮動小数点数のオーバーフロー."
 def setUpModule():
     global x, bus
     x, bus = start_display_and_bus()
-
-
-def tearDownModule():
-    bus.stop()
-    x.stop()
 
 
 def dismiss(box):
@@ -43,12 +37,10 @@ def destroy(box):
 ENDINGS = [("dismissed", dismiss), ("destroyed by another program", destroy)]
 
 
-class MessageBox(unittest.TestCase):
+class MessageBox(ProgramCopy, unittest.TestCase):
     def start(self):
-        directory = self.enterContext(tempfile.TemporaryDirectory(prefix="calc-e2e-"))
-        self.ini = os.path.join(directory, "calc.ini")
-        self.program = self.enterContext(
-            Program(x, program_copy(CALC, directory, "calc"), env=PROGRAM_ENV))
+        self.use_copy(CALC)
+        self.program = self.enterContext(Program(x, self.exe, env=PROGRAM_ENV))
         self.window = x.wait_for_window(self.program, title=TITLE)
         self.app = bus.application(self.program.pid)
         self.display = bus.find(self.app, role=bus.pyatspi.ROLE_TEXT)
@@ -96,8 +88,7 @@ class MessageBox(unittest.TestCase):
                 bus.wait_text(self.display, "5")
                 x.close_window(self.window)
                 self.assertEqual(self.program.wait(), 0, self.program.stderr)
-                with open(self.ini, "rb") as f:
-                    self.assertIn(b"[Form]\nX=", f.read(), "the geometry saved at close")
+                self.assertIn(b"[Form]\nX=", self.settings(), "the geometry saved at close")
 
     def test_failed_save_box_then_the_program_ends_with_status_1(self):
         for row, end in ENDINGS:

@@ -78,13 +78,11 @@ class ModuleName(unittest.TestCase):
                 self.assertIn(b'"' + os.path.normpath(settings) + b'"', err)
 
 
-class ClosedStandardError(unittest.TestCase):
-    """The program started by a shell as `calc 2>&-`; SHELL_LINE may set up the environment."""
+class ClosedStandardError(ProgramCopy, unittest.TestCase):
+    """The program started by a shell as `calc 2>&-`."""
 
     def setUp(self):
-        self.dir = self.enterContext(tempfile.TemporaryDirectory(prefix="calc-e2e-"))
-        self.exe = program_copy(CALC, self.dir, "calc")
-        self.ini = os.path.join(self.dir, "calc.ini")
+        self.use_copy(CALC)
 
     def run_closed(self, shell_setup=""):
         # A temporary folder of the test's own: Qt makes a runtime folder there when
@@ -106,8 +104,7 @@ class ClosedStandardError(unittest.TestCase):
         window = x.wait_for_window(program, title="電卓")
         x.close_window(window)
         self.assertEqual(program.wait(), 0)
-        with open(self.ini, "rb") as f:
-            self.assertIn(b"[Form]\nX=0\nY=0\nW=320\nH=240\n", f.read())
+        self.assertIn(b"[Form]\nX=0\nY=0\nW=320\nH=240\n", self.settings())
 
 
 if __name__ == "__main__":
