@@ -123,6 +123,15 @@ def remove_server_files(tmp, number, socket_id, pid):
         hold.close()
 
 
+def _window_property(dpy, window, name, type_=X.AnyPropertyType):
+    """A window's property value through connection dpy; None when unset or the window is gone."""
+    try:
+        prop = window.get_full_property(dpy.intern_atom(name), type_)
+    except error.XError:
+        return None
+    return None if prop is None else prop.value
+
+
 def _tail(what, text, lines=15):
     kept = text.strip().splitlines()[-lines:]
     return f"{what} (last {len(kept)} lines):" + "".join(f"\n  {line}" for line in kept)
@@ -427,11 +436,7 @@ class XServer:
         return self.dpy.intern_atom(name)
 
     def _property(self, window, name, type_=X.AnyPropertyType):
-        try:
-            prop = window.get_full_property(self.atom(name), type_)
-        except error.XError:
-            return None
-        return None if prop is None else prop.value
+        return _window_property(self.dpy, window, name, type_)
 
     def window_manager_name(self):
         """The EWMH name of the running window manager, or None while there is none."""
@@ -536,11 +541,7 @@ class XServer:
             root = dpy.screen().root
 
             def prop(window, name, type_=X.AnyPropertyType):
-                try:
-                    value = window.get_full_property(dpy.intern_atom(name), type_)
-                except error.XError:
-                    return None
-                return None if value is None else value.value
+                return _window_property(dpy, window, name, type_)
 
             def ids(values):
                 return [f"{int(v):#x}" for v in values or ()]
