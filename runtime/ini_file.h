@@ -29,9 +29,9 @@ class TIniFile {
   }
 
   // Writes the whole copy to the file, replacing it in one step so that a failure leaves the
-  // previous file whole. Throws EFCreateError when the file cannot be written at all and
-  // EWriteError when writing fails part-way. A file whose text did not decode, or that holds
-  // these bytes already, is left as it is.
+  // previous file whole (where the directory allows it; see ReplaceFile). Throws EFCreateError when
+  // the file cannot be written at all and EWriteError when writing fails part-way. A file whose
+  // text did not decode, or that holds these bytes already, is left as it is.
   void UpdateFile();
 
  private:

@@ -125,6 +125,82 @@ bool HoldsAlready(const QByteArray& target, const struct stat& old, const QByteA
   return got == content.size() && QByteArrayView(bytes).first(got) == content;
 }
 
+void SyncDirectory(const QByteArray& dir) {
+  const int dir_fd = open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    fsync(dir_fd);
+    close(dir_fd);
+  }
+}
+
+// Why a directory that looked writable may still take no temporary file: its name is too long
+// for the system, or the creation is refused where the permission check did not foresee it.
+bool RefusesTemporaryName(int error) {
+  return error == ENAMETOOLONG || error == EACCES || error == EPERM;
+}
+
+// The replace through a temporary file beside the file. False, with nothing written, when the
+// directory does not take the temporary file.
+bool ReplaceThroughTemporaryFile(const QString& path, const QByteArray& target,
+                                 const QByteArray& dir, const QByteArray& base,
+                                 const struct stat* old, const QByteArray& content) {
+  // Declared before the file, so that a failed temporary file is gone before a held signal acts.
+  const TSignalHold hold;
+  // Created with the mode a new file gets, so the kernel applies the umask and default ACLs.
+  QByteArray temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temp = dir + '/' + TempPrefix(base) + QByteArray::number(getpid()) + '.' +
+           QByteArray::number(attempt);
+    fd = open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || (errno == EEXIST && attempt < 100)) continue;
+    if (RefusesTemporaryName(errno)) return false;
+    RaiseCreateError(path, errno);
+  }
+  TFileDescriptor file(fd, temp);
+  if (old != nullptr) {
+    if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+      // Only a privileged process may give a file away; the new copy is then ours.
+    }
+    if (fchmod(fd, old->st_mode & 07777) != 0) RaiseCreateError(path, errno);
+  }
+  if (!WriteAll(fd, content)) {
+    const int error = errno;
+    if (error == EFBIG) TSignalHold::ConsumeFileSizeSignal();
+    RaiseWriteError(path, error);
+  }
+  if (fsync(fd) != 0 || file.Close() != 0) RaiseWriteError(path, errno);
+  if (const auto& hook = WindowHook()) hook(temp);
+  if (rename(temp.constData(), target.constData()) != 0) RaiseCreateError(path, errno);
+  file.Keep();
+  SyncDirectory(dir);
+  return true;
+}
+
+// Rewrites the file where it lies, for a directory that takes no temporary file: the previous
+// content is lost with the first byte written, so a write that fails part-way leaves the file
+// damaged. A missing file is made here, and removed again if its content does not get through.
+void RewriteInPlace(const QString& path, const QByteArray& target, const QByteArray& dir,
+                    bool exists, const QByteArray& content) {
+  const TSignalHold hold;
+  const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (exists ? 0 : O_CREAT | O_EXCL);
+  const int fd = open(target.constData(), flags, 0666);
+  if (fd < 0) RaiseCreateError(path, errno);
+  TFileDescriptor file(fd, exists ? QByteArray() : target);
+  struct stat st;
+  if (fstat(fd, &st) != 0) RaiseCreateError(path, errno);
+  if (!S_ISREG(st.st_mode)) RaiseCreateError(path, EINVAL);
+  // Cut only after the write, so that a write refused at its first byte leaves the file whole.
+  if (!WriteAll(fd, content) || ftruncate(fd, content.size()) != 0) {
+    const int error = errno;
+    if (error == EFBIG) TSignalHold::ConsumeFileSizeSignal();
+    RaiseWriteError(path, error);
+  }
+  if (fsync(fd) != 0 || file.Close() != 0) RaiseWriteError(path, errno);
+  file.Keep();
+  if (!exists) SyncDirectory(dir);
+}
+
 }  // namespace
 
 void ReplaceFile(const QString& path, const QByteArray& content) {
@@ -148,44 +224,17 @@ void ReplaceFile(const QString& path, const QByteArray& content) {
   struct stat parent;
   if (stat(dir.constData(), &parent) != 0) RaiseCreateError(path, errno);
   if (!S_ISDIR(parent.st_mode)) RaiseCreateError(path, ENOTDIR);
-  if (const int denied = WriteDenied(dir, parent)) RaiseCreateError(path, denied);
+  // A file that may be written is rewritten in place where its directory may not be.
+  const int dir_denied = WriteDenied(dir, parent);
+  if (!exists && dir_denied != 0) RaiseCreateError(path, dir_denied);
 
-  RemoveStaleTempFiles(dir, base);
+  if (dir_denied == 0) RemoveStaleTempFiles(dir, base);
   // Rewriting the same bytes would cost two flushes to disk for nothing.
   if (exists && HoldsAlready(target, old, content)) return;
 
-  // Declared before the file, so that a failed temporary file is gone before a held signal acts.
-  const TSignalHold hold;
-  // Created with the mode a new file gets, so the kernel applies the umask and default ACLs.
-  QByteArray temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temp = dir + '/' + TempPrefix(base) + QByteArray::number(getpid()) + '.' +
-           QByteArray::number(attempt);
-    fd = open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt == 100)) RaiseCreateError(path, errno);
-  }
-  TFileDescriptor file(fd, temp);
-  if (exists) {
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-      // Only a privileged process may give a file away; the new copy is then ours.
-    }
-    if (fchmod(fd, old.st_mode & 07777) != 0) RaiseCreateError(path, errno);
-  }
-  if (!WriteAll(fd, content)) {
-    const int error = errno;
-    if (error == EFBIG) TSignalHold::ConsumeFileSizeSignal();
-    RaiseWriteError(path, error);
-  }
-  if (fsync(fd) != 0 || file.Close() != 0) RaiseWriteError(path, errno);
-  if (const auto& hook = WindowHook()) hook(temp);
-  if (rename(temp.constData(), target.constData()) != 0) RaiseCreateError(path, errno);
-  file.Keep();
-
-  const int dir_fd = open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    fsync(dir_fd);
-    close(dir_fd);
+  if (dir_denied != 0 ||
+      !ReplaceThroughTemporaryFile(path, target, dir, base, exists ? &old : nullptr, content)) {
+    RewriteInPlace(path, target, dir, exists, content);
   }
 }
 

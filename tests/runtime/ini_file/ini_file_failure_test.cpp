@@ -91,8 +91,9 @@ TEST_P(WriteBackFailureTest, IsACreateErrorAndChangesNothing) {
   EXPECT_EQ(Snapshot(), before);
 }
 
-// The unchanged ones: leaving a file that holds these bytes already alone must not let a
-// write-back that could not have been done pass.
+// The unchanged one: leaving a file that holds these bytes already alone must not let a
+// write-back that could not have been done pass. A read-only file stays one in a directory that
+// takes no new file beside it, where the file would be rewritten in place.
 INSTANTIATE_TEST_SUITE_P(
     Paths, WriteBackFailureTest,
     ::testing::Values(
@@ -117,13 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "settings.ini",
                    EACCES,
                    false},
-        Unwritable{"UnchangedFileInReadOnlyDirectory",
+        Unwritable{"ReadOnlyFileInReadOnlyDirectory",
                    {"ro"},
-                   {{"ro/settings.ini", kBom}},
-                   {{"ro", 0555}},
+                   {{"ro/settings.ini", kOldContent}},
+                   {{"ro/settings.ini", 0444}, {"ro", 0555}},
                    "ro/settings.ini",
                    EACCES,
-                   false},
+                   true},
         Unwritable{"DirectoryAtThePath", {"settings.ini"}, {}, {}, "settings.ini", EISDIR, true},
         Unwritable{"MissingDirectory", {}, {}, {}, "absent/settings.ini", ENOENT, true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 void IniTestDir::SetUp() {
   ASSERT_TRUE(dir_.isValid());
 }
@@ -33,6 +36,18 @@ unsigned IniTestDir::Mode(const QString& path) {
   struct stat st;
   EXPECT_EQ(stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
   return st.st_mode & 07777;
+}
+
+QString IniTestDir::DeepPath(const QString& name, qsizetype length) const {
+  QByteArray dir = QFile::encodeName(dir_.path());
+  const QByteArray file = '/' + QFile::encodeName(name);
+  // Each directory takes its name and a slash; none may be left with a slash and no name.
+  for (qsizetype left; (left = length - dir.size() - file.size()) > 0;) {
+    dir += '/' + QByteArray(left - 1 <= 200 ? left - 1 : 100, 'd');
+    EXPECT_EQ(mkdir(dir.constData(), 0755), 0) << strerror(errno);
+  }
+  EXPECT_EQ(dir.size() + file.size(), length);
+  return QFile::decodeName(dir + file);
 }
 
 QMap<QString, QByteArray> IniTestDir::Snapshot() const {

@@ -20,6 +20,10 @@ class IniTestDir : public ::testing::Test {
   static void SetMode(const QString& path, unsigned mode);
   static unsigned Mode(const QString& path);
 
+  // The path of name below directories made for it, length bytes in all, so that a path near
+  // the system's limit can be had in a directory of any depth.
+  QString DeepPath(const QString& name, qsizetype length) const;
+
   // Every entry below the directory, hidden ones included: files map to their bytes,
   // directories to "<dir>", symbolic links to "-> target".
   QMap<QString, QByteArray> Snapshot() const;

@@ -1,8 +1,8 @@
 // The system calls of a replace, in the order the system sees them. This program defines write,
-// fsync, close and rename itself, so that every call of them in the process reaches these first;
-// they note the call while a replace under test runs on this thread and hand it on to the next
-// definition (the C library's, or a sanitizer's in front of it). Kept in a program of its own so
-// that no other suite runs through them.
+// ftruncate, fsync, close and rename itself, so that every call of them in the process reaches
+// these first; they note the call while a replace under test runs on this thread and hand it on to
+// the next definition (the C library's, or a sanitizer's in front of it). Kept in a program of its
+// own so that no other suite runs through them.
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +54,12 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t size) {
   static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
   if (calls != nullptr) Note("write", fd);
   return next(fd, buffer, size);
+}
+
+extern "C" int ftruncate(int fd, off_t length) noexcept {
+  static const auto next = Next<int (*)(int, off_t)>("ftruncate");
+  if (calls != nullptr) Note("ftruncate", fd);
+  return next(fd, length);
 }
 
 extern "C" int fsync(int fd) {
@@ -119,27 +125,50 @@ std::vector<std::string> Steps(const std::vector<Call>& calls, const QByteArray&
   return steps;
 }
 
+// Where the file lies.
+enum class Where {
+  kWritableDirectory,
+  kReadOnlyDirectory,  // mode 555
+  kNameTooLong,        // the file's path is a few bytes short of the system's limit
+};
+
 struct Replace {
   const char* name;
   bool exists;           // the file is there before, with other content
   const char* via_link;  // a symbolic link to the file, made in the test's directory
+  Where where;
+  std::vector<std::string> steps;
 };
 
 void PrintTo(const Replace& c, std::ostream* os) {
   *os << c.name;
 }
 
+const std::vector<std::string> kThroughATemporaryFile = {
+    "write the file",       "fsync the file",      "close the file",
+    "rename over the file", "fsync its directory", "close its directory"};
+const std::vector<std::string> kInPlace = {"write the file", "ftruncate the file", "fsync the file",
+                                           "close the file"};
+
 class ReplaceFileStepsTest : public IniTestDir, public ::testing::WithParamInterface<Replace> {};
 
 // The content is on disk before the rename makes it the file's, and the rename is on disk
-// before the replace returns.
-TEST_P(ReplaceFileStepsTest, WritesFlushesClosesRenamesThenFlushesTheDirectory) {
-  MakeDir(Path("store"));
-  const QString file = Path("store/settings.ini");
-  if (GetParam().exists) WriteBytes(file, kOld);
+// before the replace returns. In place, the file is cut to its new length before it is flushed,
+// and a file made there has its name flushed too.
+TEST_P(ReplaceFileStepsTest, TheContentIsOnDiskBeforeTheReplaceReturns) {
+  const Replace& c = GetParam();
+  QString file;
+  if (c.where == Where::kNameTooLong) {
+    file = DeepPath("settings.ini", 4093);
+  } else {
+    MakeDir(Path("store"));
+    file = Path("store/settings.ini");
+  }
+  if (c.exists) WriteBytes(file, kOld);
+  if (c.where == Where::kReadOnlyDirectory) SetMode(Path("store"), 0555);
   QString path = file;
-  if (GetParam().via_link != nullptr) {
-    path = Path(GetParam().via_link);
+  if (c.via_link != nullptr) {
+    path = Path(c.via_link);
     ASSERT_TRUE(QFile::link("store/settings.ini", path));
   }
   std::vector<Call> calls;
@@ -149,17 +178,26 @@ TEST_P(ReplaceFileStepsTest, WritesFlushesClosesRenamesThenFlushesTheDirectory) 
     calls = recording.Calls();
   }
   EXPECT_EQ(ReadBytes(file), kNew);
-  const std::vector<std::string> expected = {"write the file",      "fsync the file",
-                                             "close the file",      "rename over the file",
-                                             "fsync its directory", "close its directory"};
-  EXPECT_EQ(Steps(calls, QFile::encodeName(file)), expected);
+  EXPECT_EQ(Steps(calls, QFile::encodeName(file)), c.steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReplaceFileStepsTest,
-                         ::testing::Values(Replace{"NewFile", false, nullptr},
-                                           Replace{"ExistingFile", true, nullptr},
-                                           Replace{"ThroughALinkElsewhere", true, "link.ini"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReplaceFileStepsTest,
+    ::testing::Values(
+        Replace{"NewFile", false, nullptr, Where::kWritableDirectory, kThroughATemporaryFile},
+        Replace{"ExistingFile", true, nullptr, Where::kWritableDirectory, kThroughATemporaryFile},
+        Replace{"ThroughALinkElsewhere", true, "link.ini", Where::kWritableDirectory,
+                kThroughATemporaryFile},
+        Replace{"InAReadOnlyDirectory", true, nullptr, Where::kReadOnlyDirectory, kInPlace},
+        Replace{"ThroughALinkIntoAReadOnlyDirectory", true, "link.ini", Where::kReadOnlyDirectory,
+                kInPlace},
+        Replace{"NewFileWhereATemporaryNameIsTooLong",
+                false,
+                nullptr,
+                Where::kNameTooLong,
+                {"write the file", "ftruncate the file", "fsync the file", "close the file",
+                 "fsync its directory", "close its directory"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class ReplaceFileRenameTest : public IniTestDir {};
 

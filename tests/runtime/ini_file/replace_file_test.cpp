@@ -102,28 +102,39 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalInWindowTest,
 class ReplaceFileTest : public IniTestDir {};
 
 // The file size limit signal left at its default: the write that goes over the limit fails and
-// is reported, the process goes on, and the previous file stays.
+// is reported, and the process goes on. Through a temporary file the previous file stays; in
+// place, in a directory that takes no temporary file, the file is still there.
 TEST_F(ReplaceFileTest, WriteOverTheFileSizeLimitIsAWriteError) {
-  const QString path = Path("settings.ini");
-  WriteBytes(path, kOld);
-  const std::string ending = InChild([&] {
-    std::signal(SIGXFSZ, SIG_DFL);
-    rlimit limit = {};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = 4;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    try {
-      ReplaceFile(path, kNew);
-    } catch (const EWriteError& e) {
-      _exit(e.Message().contains(QString::fromLocal8Bit(std::strerror(EFBIG))) ? 0 : 6);
-    } catch (...) {
-      _exit(7);
+  MakeDir(Path("ro"));
+  for (const QString name : {"settings.ini", "ro/settings.ini"}) {
+    SCOPED_TRACE(name.toStdString());
+    const QString path = Path(name);
+    const bool in_place = name.startsWith("ro/");
+    SetMode(Path("ro"), 0755);
+    WriteBytes(path, kOld);
+    if (in_place) SetMode(Path("ro"), 0555);
+    const auto before = Snapshot();
+    const std::string ending = InChild([&] {
+      std::signal(SIGXFSZ, SIG_DFL);
+      rlimit limit = {};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = 4;
+      setrlimit(RLIMIT_FSIZE, &limit);
+      try {
+        ReplaceFile(path, kNew);
+      } catch (const EWriteError& e) {
+        _exit(e.Message().contains(QString::fromLocal8Bit(std::strerror(EFBIG))) ? 0 : 6);
+      } catch (...) {
+        _exit(7);
+      }
+      _exit(8);
+    });
+    EXPECT_EQ(ending, "exit 0");
+    EXPECT_EQ(Snapshot().keys(), before.keys());
+    if (!in_place) {
+      EXPECT_EQ(ReadBytes(path), kOld);
     }
-    _exit(8);
-  });
-  EXPECT_EQ(ending, "exit 0");
-  EXPECT_EQ(Snapshot().keys(), QStringList{"settings.ini"});
-  EXPECT_EQ(ReadBytes(path), kOld);
+  }
 }
 
 // A pid that no process has: a child's, once it has ended and been reaped.
