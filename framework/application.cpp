@@ -37,28 +37,32 @@ QByteArray ModuleName() {
 void ReportUnhandled(const std::exception_ptr& e, const void* address) {
   QString className = QStringLiteral("Exception");
   QString message;
+  // The message's bytes as a C program would write them: a file's name as its own bytes, the
+  // system's reason in the locale's encoding.
+  QByteArray bytes;
   try {
     std::rethrow_exception(e);
   } catch (const Exception& x) {
     className = x.ClassName();
     message = x.Message();
+    bytes = x.MessageBytes();
   } catch (const std::exception& x) {
     className = ExceptionClassName(x);
     message = QString::fromUtf8(x.what());
+    bytes = EncodeFileName(message);
   } catch (...) {
   }
-  if (!message.isEmpty() && !message.endsWith(u'.')) message += u'.';
+  if (!message.isEmpty() && !message.endsWith(u'.')) bytes += '.';
 
   Dl_info info{};
   std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(address);
   if (dladdr(address, &info) != 0 && info.dli_fbase) {
     offset -= reinterpret_cast<std::uintptr_t>(info.dli_fbase);
   }
-  // The message may name a file whose name is not text; its bytes go out as they came in.
   const QByteArray report =
       "Exception " + className.toLocal8Bit() + " in module " + ModuleName() + " at " +
       QByteArray::number(static_cast<qulonglong>(offset), 16).rightJustified(16, '0') + ".\n" +
-      EncodeFileName(message) + "\n";
+      bytes + "\n";
   std::fputs(report.constData(), stderr);
   std::fflush(stderr);
 }

@@ -6,7 +6,16 @@
 #include <typeinfo>
 #include <utility>
 
+#include "runtime/file_name_codec.h"
+
 Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+
+Exception::Exception(QString message, QByteArray bytes)
+    : message_(std::move(message)), utf8_(message_.toUtf8()), bytes_(std::move(bytes)) {}
+
+QByteArray Exception::MessageBytes() const {
+  return bytes_ ? *bytes_ : EncodeFileName(message_);
+}
 
 QString Exception::ClassName() const {
   return ExceptionClassName(*this);

@@ -9,6 +9,7 @@
 
 #include "runtime/exceptions.h"
 #include "runtime/file_name_codec.h"
+#include "runtime/locale_text.h"
 
 namespace {
 
@@ -25,8 +26,16 @@ QByteArray WorkingDirectory() {
   }
 }
 
-QString Reason(int error) {
-  return QString::fromLocal8Bit(std::strerror(error));
+// The message in two forms: as text, with the system's reason decoded from the locale's
+// encoding, and as a C program writes it to a stream, the file's name as its own bytes and the
+// reason as the C library gives it.
+template <class E>
+[[noreturn]] void Raise(const char* verb, const QString& path, int error) {
+  const QByteArray reason(std::strerror(error));
+  const QString name = FullFileName(path);
+  const QByteArray head = QByteArray("Cannot ") + verb + " file \"";
+  throw E(QString::fromLatin1(head) + name + QStringLiteral("\". ") + DecodeLocaleText(reason),
+          head + EncodeFileName(name) + "\". " + reason);
 }
 
 }  // namespace
@@ -39,16 +48,13 @@ QString FullFileName(const QString& path) {
 }
 
 void RaiseOpenError(const QString& path, int error) {
-  throw EFOpenError(
-      QStringLiteral("Cannot open file \"%1\". %2").arg(FullFileName(path), Reason(error)));
+  Raise<EFOpenError>("open", path, error);
 }
 
 void RaiseCreateError(const QString& path, int error) {
-  throw EFCreateError(
-      QStringLiteral("Cannot create file \"%1\". %2").arg(FullFileName(path), Reason(error)));
+  Raise<EFCreateError>("create", path, error);
 }
 
 void RaiseWriteError(const QString& path, int error) {
-  throw EWriteError(
-      QStringLiteral("Cannot write file \"%1\". %2").arg(FullFileName(path), Reason(error)));
+  Raise<EWriteError>("write", path, error);
 }

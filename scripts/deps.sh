@@ -8,6 +8,7 @@ build=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev qt6-qpa-plugins li
 test=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       xvfb xauth xdotool x11-utils openbox python3 python3-xlib
       at-spi2-core dbus python3-pyatspi
+      libc-l10n
       locales x11-apps clang-format clang-tidy)
 
 case "${1:-}" in

@@ -1,9 +1,9 @@
 """A settings file that cannot be written at start-up: the calculator reports it on standard error,
 ends with status 1 and never shows a window. The report names the module by the executable's
 exact file name and the settings file by its exact path, also when they hold bytes that are not
-text in the locale's encoding. Started with standard error closed, as some launchers start it,
-the calculator still ends so, and starts and closes as usual: nothing it writes to the stream may
-reach the display connection.
+text in the locale's encoding, and gives the system's reason in the locale's encoding. Started
+with standard error closed, as some launchers start it, the calculator still ends so, and starts
+and closes as usual: nothing it writes to the stream may reach the display connection.
 
 Usage: test_startup_failure.py CALC [unittest options]
 """
@@ -19,6 +19,7 @@ import unittest
 from harness import Program, ProgramCopy, exe_from_args, module_server, unprivileged_user
 
 CALC = None
+LOCALES = None
 
 
 def setUpModule():
@@ -50,6 +51,45 @@ class StartupFailure(ProgramCopy, unittest.TestCase):
             self.skipTest("permissions do not bind this user")
         self.assert_fails_without_a_window(user)
         self.assertFalse(os.path.exists(self.ini))
+
+    def test_reason_in_a_locale_of_another_encoding(self):
+        # A read-only settings file is refused, root or not. The reason reads as a C program's
+        # would: glibc's translation in the locale's encoding, not UTF-8 nor U+FFFD.
+        with open(self.ini, "wb") as f:
+            f.write(b"[Form]\nX=0\n")
+        os.chmod(self.ini, stat.S_IRUSR)
+        cases = [("ja_JP.EUC-JP", "許可がありません", "euc-jp"),
+                 ("ru_RU.KOI8-R", "Отказано в доступе", "koi8-r")]
+        for name, reason, encoding in cases:
+            with self.subTest(name):
+                env = x.client_env({"LOCPATH": built_locales(name), "LC_ALL": name})
+                env.pop("LANGUAGE", None)
+                done = subprocess.run([self.exe], env=env, capture_output=True, timeout=60,
+                                      stdin=subprocess.DEVNULL)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                line = (b'Cannot create file "' + os.fsencode(self.ini) + b'". ' +
+                        reason.encode(encoding) + b".\n")
+                self.assertIn(line, done.stderr)
+                self.assertNotIn("\ufffd".encode(), done.stderr)
+                self.assertNotIn(reason.encode(), done.stderr)
+
+
+def built_locales(name):
+    """A folder for LOCPATH that holds the locale `name` (<source>.<charmap>), built from glibc's
+    sources (the package locales) once per run, so that the system need not have it."""
+    global LOCALES
+    if LOCALES is None:
+        LOCALES = tempfile.TemporaryDirectory(prefix="calc-e2e-locales-")
+    target = os.path.join(LOCALES.name, name)
+    if not os.path.exists(os.path.join(target, "LC_CTYPE")):
+        source, charmap = name.split(".")
+        # localedef warns about some of glibc's own sources, with a status of 1, and builds them.
+        done = subprocess.run(["localedef", "-i", source, "-f", charmap, target],
+                              capture_output=True, timeout=60, stdin=subprocess.DEVNULL)
+        if not os.path.exists(os.path.join(target, "LC_CTYPE")):
+            raise AssertionError(f"localedef cannot build the locale {name}: "
+                                 f"{done.stdout + done.stderr!r}")
+    return LOCALES.name
 
 
 class ModuleName(unittest.TestCase):

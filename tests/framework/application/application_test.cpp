@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <functional>
 #include <stdexcept>
@@ -20,8 +21,11 @@
 #include "framework/dispatch.h"
 #include "framework/show_message.h"
 #include "runtime/exceptions.h"
+#include "runtime/file_errors.h"
+#include "runtime/file_name_codec.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/once_the_loop_runs.h"
+#include "tests/support/test_locale.h"
 #include "tests/support/window_show_spy.h"
 
 namespace {
@@ -358,6 +362,35 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailure{"ResizeAfterCreate", [] { throw EOverflow(); }, "EOverflow",
                      EOverflow().Message().toStdString() + ".", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class StartFailureInLocaleTest : public ApplicationTest,
+                                 public ::testing::WithParamInterface<PermissionDenied> {};
+
+// A file error's report carries what a C program would write in the locale: the name's own bytes
+// and the system's reason in the locale's encoding.
+TEST_P(StartFailureInLocaleTest, ReportsAFileErrorInTheLocalesEncoding) {
+  const PermissionDenied& c = GetParam();
+  const QByteArray name = "/nowhere/d\xFF/\xD0\xD2.ini";
+  TTraceForm::onCreate = [&](TTraceForm&) { RaiseCreateError(DecodeFileName(name), EACCES); };
+  std::string err;
+  {
+    const TestLocale locale(QString::fromLatin1(c.locale));
+    ASSERT_EQ(locale.Error(), "");
+    testing::internal::CaptureStderr();
+    RunApplication();
+    err = testing::internal::GetCapturedStderr();
+  }
+  const QByteArray reported = "Cannot create file \"" + name + "\". " + c.bytes + ".";
+  EXPECT_NE(err.find(".\n" + reported.toStdString() + "\n"), std::string::npos)
+      << QByteArray::fromStdString(err).toPercentEncoding(" \n").toStdString();
+  EXPECT_EQ(Application->ExitCode(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, StartFailureInLocaleTest, ::testing::ValuesIn(kPermissionDenied),
+    [](const auto& info) {
+      return QString::fromLatin1(info.param.locale).remove(u'.').remove(u'-').toStdString();
+    });
 
 TEST(FormGeometryTest, SizesOutOfRangeTakeTheNearestTheToolkitAllows) {
   struct Case {
