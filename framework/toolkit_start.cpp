@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <vector>
+
+#include "framework/standard_error_capture.h"
 
 namespace {
 
@@ -17,25 +20,66 @@ struct THeldMessage {
   const char* function;
   const char* category;
   QString text;
+  // How much of the captured standard error came before it, to keep the two in their order.
+  qint64 after;
 };
 
-std::vector<THeldMessage>& Held() {
-  static std::vector<THeldMessage> held;
-  return held;
+struct TStarting {
+  std::mutex lock;
+  std::vector<THeldMessage> held;
+  // Null once the toolkit has started.
+  TStandardErrorCapture* capture = nullptr;
+  QtMessageHandler previous = nullptr;
+};
+
+TStarting& Starting() {
+  static TStarting starting;
+  return starting;
+}
+
+// The X platform's reason comes first: it is the platform this program runs on, and one tried
+// before it (Wayland's, when WAYLAND_DISPLAY is set) may only say that it is not installed.
+// What the X libraries wrote to the standard error directly, such as the server's refusal,
+// follows it.
+QByteArray Reason(const std::vector<THeldMessage>& held, const QString& fatal,
+                  const QByteArray& written) {
+  const THeldMessage* chosen = held.empty() ? nullptr : &held.front();
+  for (const THeldMessage& m : held) {
+    if (m.category && std::strcmp(m.category, "qt.qpa.xcb") == 0) {
+      chosen = &m;
+      break;
+    }
+  }
+  // Qt's fatal message only adds that no platform could start.
+  QByteArray reason = (chosen ? chosen->text : fatal.section(u'\n', 0, 0)).toLocal8Bit().trimmed();
+  if (chosen && chosen->category && std::strcmp(chosen->category, "qt.qpa.xcb") == 0 &&
+      qEnvironmentVariableIsEmpty("DISPLAY")) {
+    reason += ": DISPLAY is not set";
+  }
+  const QByteArray more = written.simplified();
+  if (!more.isEmpty()) reason += ": " + more;
+  return reason;
 }
 
 void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type != QtFatalMsg) {
-    Held().push_back({type, context.file, context.line, context.function, context.category, text});
+  TStarting& starting = Starting();
+  std::unique_lock<std::mutex> guard(starting.lock);
+  if (!starting.capture) {
+    // Another thread's message, sent as the start ended.
+    const QtMessageHandler previous = starting.previous;
+    guard.unlock();
+    previous(type, context, text);
     return;
   }
-  // The first thing the platform said is its reason; Qt's fatal message only adds that no
-  // platform could start.
-  QString reason = Held().empty() ? text.section(u'\n', 0, 0) : Held().front().text;
-  reason = reason.trimmed();
-  const QByteArray line = "Cannot open the display: " + reason.toLocal8Bit() + "\n";
-  std::fputs(line.constData(), stderr);
-  std::fflush(stderr);
+  if (type != QtFatalMsg) {
+    starting.held.push_back({type, context.file, context.line, context.function, context.category,
+                             text, starting.capture->Size()});
+    return;
+  }
+  starting.capture->Restore();
+  // A page is more than any reason; what a library might flood it with is cut.
+  const QByteArray written = starting.capture->Read(0, 4096);
+  WriteStandardError("Cannot open the display: " + Reason(starting.held, text, written) + "\n");
   // The program has written nothing yet, so there is nothing to finish.
   std::_Exit(1);
 }
@@ -43,13 +87,29 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
 }  // namespace
 
 std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv) {
-  const QtMessageHandler previous = qInstallMessageHandler(HoldWhileStarting);
+  TStarting& starting = Starting();
+  TStandardErrorCapture capture;
+  {
+    const std::lock_guard<std::mutex> guard(starting.lock);
+    starting.capture = &capture;
+    starting.previous = qInstallMessageHandler(HoldWhileStarting);
+  }
   auto qt = std::make_unique<QApplication>(argc, argv);
+  const QtMessageHandler previous = starting.previous;
   qInstallMessageHandler(previous);
-  for (const THeldMessage& m : Held()) {
+
+  const std::lock_guard<std::mutex> guard(starting.lock);
+  capture.Restore();
+  // Passed on unchanged, in the order it came.
+  qint64 passed = 0;
+  for (const THeldMessage& m : starting.held) {
+    WriteStandardError(capture.Read(passed, m.after));
+    passed = m.after;
     const QMessageLogContext context(m.file, m.line, m.function, m.category);
     previous(m.type, context, m.text);
   }
-  Held().clear();
+  WriteStandardError(capture.Read(passed, capture.Size()));
+  starting.held.clear();
+  starting.capture = nullptr;
   return qt;
 }

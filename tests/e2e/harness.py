@@ -11,6 +11,7 @@ import select
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import tempfile
 import time
@@ -284,9 +285,11 @@ class MapRecorder:
 
 
 class XServer:
-    """A private Xvfb on a free display number, with openbox on it when asked for."""
+    """A private Xvfb on a free display number, with openbox on it when asked for. With auth, it
+    lets in only the clients that show its cookie, which client_env hands out."""
 
-    def __init__(self, window_manager=False, screen="1366x768x24", timeout=DEFAULT_TIMEOUT):
+    def __init__(self, window_manager=False, screen="1366x768x24", timeout=DEFAULT_TIMEOUT,
+                 auth=False):
         self.window_manager = window_manager
         self.screen = screen
         self.timeout = timeout
@@ -299,6 +302,7 @@ class XServer:
         self._logs = tempfile.TemporaryDirectory(prefix="e2e-x-")
         self.runtime_dir = os.path.join(self._logs.name, "runtime")
         os.mkdir(self.runtime_dir, 0o700)
+        self.xauthority = os.path.join(self._logs.name, "xauthority") if auth else None
 
     # --- lifecycle ---------------------------------------------------------------------------
 
@@ -316,13 +320,17 @@ class XServer:
     def _start_xvfb(self):
         if not shutil.which("Xvfb"):
             raise HarnessError("Xvfb is not installed")
+        auth = []
+        if self.xauthority is not None:
+            self._write_cookie()
+            auth = ["-auth", self.xauthority]
         rfd, wfd = os.pipe()
         try:
             with open(os.path.join(self._logs.name, "xvfb.log"), "wb") as log:
                 # -displayfd: Xvfb takes the first free display itself and reports it once it
                 # accepts connections, so parallel runs cannot collide.
                 self._xvfb = spawn(["Xvfb", "-displayfd", str(wfd), "-noreset", "-nolisten", "tcp",
-                                    "-screen", "0", self.screen],
+                                    "-screen", "0", self.screen, *auth],
                                    stderr=log, pass_fds=(wfd,))
             os.close(wfd)
             wfd = -1
@@ -346,16 +354,42 @@ class XServer:
             if wfd >= 0:
                 os.close(wfd)
 
+    def _write_cookie(self):
+        # One local entry without a display number: the clients' libraries match it to any
+        # number, and the server, which reads only the cookies, is started before its number is
+        # known.
+        def field(value):
+            return struct.pack(">H", len(value)) + value
+
+        family_local = 256
+        entry = (struct.pack(">H", family_local) + field(socket.gethostname().encode()) +
+                 field(b"") + field(b"MIT-MAGIC-COOKIE-1") + field(os.urandom(16)))
+        with open(os.open(self.xauthority, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600),
+                  "wb") as f:
+            f.write(entry)
+
     def _connect(self):
+        # python-xlib finds a cookie through the environment only.
+        saved = os.environ.get("XAUTHORITY")
+        if self.xauthority is not None:
+            os.environ["XAUTHORITY"] = self.xauthority
         try:
             return display.Display(self.display_name)
         except (error.DisplayError, ConnectionError):
             return None
+        finally:
+            if self.xauthority is not None:
+                if saved is None:
+                    del os.environ["XAUTHORITY"]
+                else:
+                    os.environ["XAUTHORITY"] = saved
 
     def _start_openbox(self):
         if not shutil.which("openbox"):
             raise HarnessError("openbox is not installed")
         env = dict(os.environ, DISPLAY=self.display_name)
+        if self.xauthority is not None:
+            env["XAUTHORITY"] = self.xauthority
         with open(os.path.join(self._logs.name, "openbox.log"), "wb") as log:
             self._wm = spawn(["openbox", "--sm-disable"], env=env, stdout=log, stderr=log)
 
@@ -416,6 +450,8 @@ class XServer:
         """This process's environment for a program on this server, with `extra` on top."""
         env = dict(os.environ, DISPLAY=self.display_name, QT_QPA_PLATFORM="xcb",
                    XDG_RUNTIME_DIR=self.runtime_dir)
+        if self.xauthority is not None:
+            env["XAUTHORITY"] = self.xauthority
         env.update(extra or {})
         return env
 

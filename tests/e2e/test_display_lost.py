@@ -62,24 +62,34 @@ class NoDisplay(ProgramCopy, unittest.TestCase):
     def setUp(self):
         self.use_copy(CALC)
 
-    def run_without_display(self, display):
+    def run_without_display(self, display, platform="xcb", extra=None):
         env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        env["QT_QPA_PLATFORM"] = "xcb"
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE",
+                            "XAUTHORITY")}
+        if platform is not None:
+            env["QT_QPA_PLATFORM"] = platform
         env["XDG_RUNTIME_DIR"] = self.dir
         if display is not None:
             env["DISPLAY"] = display
+        env.update(extra or {})
         done = subprocess.run([self.exe], env=env, capture_output=True, timeout=60,
                               stdin=subprocess.DEVNULL)
         err = done.stderr.decode("utf-8", "replace")
         self.assertEqual(done.returncode, 1, f"status {done.returncode}; {err!r}")
         self.assertEqual(err.count("\n"), 1, err)
+        self.assertTrue(err.endswith("\n"), err)
         self.assertIn("display", err)
         self.assertEqual(sorted(os.listdir(self.dir)), ["calc"], "nothing written")
         return err
 
     def test_display_unset(self):
-        self.run_without_display(None)
+        for platform, extra in [("xcb", None),
+                                # Qt tries a Wayland platform first, which is not the one to
+                                # blame.
+                                (None, {"WAYLAND_DISPLAY": "wayland-0"})]:
+            with self.subTest(platform=platform, extra=extra):
+                err = self.run_without_display(None, platform, extra)
+                self.assertIn("DISPLAY", err, "the reason is that there is no X display")
 
     def test_display_where_nothing_listens(self):
         # Far above the numbers that Xvfb -displayfd hands out.
@@ -88,6 +98,14 @@ class NoDisplay(ProgramCopy, unittest.TestCase):
             self.skipTest(f"display :{number} exists here")
         err = self.run_without_display(f":{number}")
         self.assertIn(f":{number}", err, "the toolkit's reason names the display")
+
+    def test_display_that_wants_a_cookie(self):
+        with XServer(auth=True) as x:
+            # The X library writes the server's refusal to descriptor 2 itself.
+            err = self.run_without_display(
+                x.display_name, extra={"XAUTHORITY": os.path.join(self.dir, "no-cookies")})
+        self.assertIn("Authorization required", err)
+        self.assertIn(x.display_name, err)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,118 @@
+#include "framework/standard_error_capture.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace {
+
+// A descriptor above the standard ones, so that it cannot be taken for one of them.
+int AboveStandard(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return moved;
+}
+
+void Dup2(int from, int to) {
+  while (dup2(from, to) < 0 && (errno == EINTR || errno == EBUSY)) {
+  }
+}
+
+}  // namespace
+
+TStandardErrorCapture::TStandardErrorCapture() {
+  saved_flags_ = fcntl(STDERR_FILENO, F_GETFD);
+  if (saved_flags_ < 0) return;  // closed: what goes there is lost either way
+  file_ = AboveStandard(memfd_create("standard error", MFD_CLOEXEC));
+  if (file_ < 0) return;
+  saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (saved_ < 0 || dup2(file_, STDERR_FILENO) < 0) {
+    if (saved_ >= 0) close(saved_);
+    saved_ = -1;
+    close(file_);
+    file_ = -1;
+  }
+}
+
+TStandardErrorCapture::~TStandardErrorCapture() {
+  Restore();
+  if (file_ >= 0) close(file_);
+}
+
+void TStandardErrorCapture::Restore() {
+  if (saved_ < 0) return;
+  Dup2(saved_, STDERR_FILENO);
+  fcntl(STDERR_FILENO, F_SETFD, saved_flags_);
+  close(saved_);
+  saved_ = -1;
+}
+
+qint64 TStandardErrorCapture::Size() const {
+  struct stat status {};
+  if (file_ < 0 || fstat(file_, &status) != 0) return 0;
+  return status.st_size;
+}
+
+QByteArray TStandardErrorCapture::Read(qint64 from, qint64 to) const {
+  QByteArray bytes;
+  if (file_ < 0 || to <= from) return bytes;
+  bytes.resize(to - from);
+  qint64 got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = pread(file_, bytes.data() + got, bytes.size() - got, from + got);
+    if (n > 0) {
+      got += n;
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  bytes.truncate(got);
+  return bytes;
+}
+
+void WriteStandardError(const QByteArray& data) {
+  if (data.isEmpty()) return;
+  // Blocked, a SIGPIPE of this thread's write waits instead of acting, and is taken back below.
+  sigset_t pipe_signal;
+  sigset_t saved_mask;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &saved_mask);
+  sigset_t pending;
+  sigpending(&pending);
+  const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+
+  const char* next = data.constData();
+  qint64 left = data.size();
+  bool broken = false;
+  while (left > 0) {
+    const ssize_t n = write(STDERR_FILENO, next, left);
+    if (n > 0) {
+      next += n;
+      left -= n;
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Someone made the descriptor non-blocking; wait as a blocking one would.
+      pollfd wait = {STDERR_FILENO, POLLOUT, 0};
+      poll(&wait, 1, -1);
+    } else {
+      broken = n < 0 && errno == EPIPE;
+      break;
+    }
+  }
+
+  if (broken && !was_pending) {
+    const timespec now = {0, 0};
+    while (sigtimedwait(&pipe_signal, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &saved_mask, nullptr);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// While it lives, what is written to descriptor 2 goes to a file in memory instead, where it can
+// be read before it is passed on: libraries write there directly, past any message handler. When
+// descriptor 2 is closed or cannot be redirected, nothing is captured. Not nestable.
+class TStandardErrorCapture {
+ public:
+  TStandardErrorCapture();
+  TStandardErrorCapture(const TStandardErrorCapture&) = delete;
+  TStandardErrorCapture& operator=(const TStandardErrorCapture&) = delete;
+  ~TStandardErrorCapture();
+
+  // How many bytes were captured so far.
+  qint64 Size() const;
+  // The captured bytes from offset `from` up to `to`.
+  QByteArray Read(qint64 from, qint64 to) const;
+  // Puts the standard error back; what is captured stays readable.
+  void Restore();
+
+ private:
+  int file_ = -1;
+  int saved_ = -1;
+  int saved_flags_ = 0;
+};
+
+// Writes all of data to descriptor 2. A pipe that nobody reads gets nothing and ends nothing: its
+// SIGPIPE is dropped whatever the signal's disposition.
+void WriteStandardError(const QByteArray& data);
