@@ -1,11 +1,16 @@
 #include "framework/form.h"
 
+#include <xcb/xcb.h>
+
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include "framework/dispatch.h"
 #include "framework/key_path.h"
@@ -98,6 +103,21 @@ int ClientExtent(qint64 outer, int margin1, int margin2) {
   return Bounded(outer - margin1 - margin2, 1, QWIDGETSIZE_MAX);
 }
 
+// Whether a window manager holds the native window in a frame of its own. One that goes away
+// hands the window back to the root, and may leave its frame extents behind. Where X cannot tell,
+// the frame margins are taken as they are.
+bool InFrame(const QWidget& window) {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return true;
+  const auto id = static_cast<xcb_window_t>(window.internalWinId());
+  xcb_generic_error_t* error = nullptr;
+  const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+      xcb_query_tree_reply(connection, xcb_query_tree(connection, id), &error), &std::free);
+  std::free(error);
+  return !tree || tree->parent != tree->root;
+}
+
 }  // namespace
 
 void TForm::SetClientSize(int width, int height, bool fromWindowSystem) {
@@ -134,8 +154,20 @@ void TForm::DoResize() {
 QMargins TForm::FrameMargins() const {
   // Only a shown window has a frame that the window system can tell.
   const QWindow* handle = window_->windowHandle();
-  if (!handle || !window_->isVisible()) return {};
+  if (!handle || !window_->isVisible() || !InFrame(*window_)) return {};
   return handle->frameMargins();
+}
+
+// The outer frame, position and size alike from the client area and the frame margins as they are
+// now: Qt's own frame position keeps the margins of its last move.
+QRect TForm::FrameGeometry() const {
+  return window_->geometry().marginsAdded(FrameMargins());
+}
+
+void TForm::MoveFrame(qint64 left, qint64 top) {
+  // Qt places a top-level window by its frame, as of its last move.
+  const QPoint stale = window_->pos() - FrameGeometry().topLeft();
+  window_->move(Coordinate(left + stale.x()), Coordinate(top + stale.y()));
 }
 
 void TForm::FollowFrame() {
@@ -152,26 +184,24 @@ void TForm::FollowFrame() {
                 ClientExtent(outer.height(), m.top(), m.bottom()), true);
 }
 
-// Qt places a top-level window by its frame.
 int TForm::Left() const {
-  return window_->x();
+  return FrameGeometry().x();
 }
 
 void TForm::SetLeft(int left) {
-  window_->move(Coordinate(left), Top());
+  MoveFrame(left, Top());
 }
 
 int TForm::Top() const {
-  return window_->y();
+  return FrameGeometry().y();
 }
 
 void TForm::SetTop(int top) {
-  window_->move(Left(), Coordinate(top));
+  MoveFrame(Left(), top);
 }
 
 int TForm::Width() const {
-  const QMargins m = FrameMargins();
-  return ClientWidth() + m.left() + m.right();
+  return FrameGeometry().width();
 }
 
 void TForm::SetWidth(int width) {
@@ -180,8 +210,7 @@ void TForm::SetWidth(int width) {
 }
 
 int TForm::Height() const {
-  const QMargins m = FrameMargins();
-  return ClientHeight() + m.top() + m.bottom();
+  return FrameGeometry().height();
 }
 
 void TForm::SetHeight(int height) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -24,8 +25,8 @@ struct TFormFactor {
 };
 
 // A top-level window. Its client area holds the controls; Left, Top, Width and Height are its
-// outer frame: the client area plus the frame margins that the window system reports (none
-// without a window manager).
+// outer frame: the client area plus the frame margins that the window system reports (none while
+// no window manager frames the window).
 class TForm : public TContainer {
  public:
   explicit TForm(TComponent* owner);
@@ -84,6 +85,8 @@ class TForm : public TContainer {
  private:
   class TWindow;
   QMargins FrameMargins() const;
+  QRect FrameGeometry() const;
+  void MoveFrame(qint64 left, qint64 top);
   void SetClientSize(int width, int height, bool fromWindowSystem = false);
   void SizeChanged(bool fromWindowSystem);
   void FollowFrame();

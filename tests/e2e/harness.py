@@ -426,6 +426,22 @@ class XServer:
                              X.SubstructureNotifyMask)
         self.dpy.sync()
 
+    def stop_window_manager(self, sig=signal.SIGTERM):
+        """Ends openbox with `sig`, as a crash or a session's end would, and waits for its exit.
+        What it held it hands back to the root itself, or the server does when it was killed."""
+        if self._wm is None:
+            raise HarnessError("no window manager runs on this server")
+        try:
+            os.killpg(self._wm.pid, sig)
+        except ProcessLookupError:
+            pass
+        try:
+            self._wm.wait(timeout=self.timeout)
+        except subprocess.TimeoutExpired:
+            raise HarnessError(f"openbox still running {self.timeout:.0f} s after "
+                               f"{signal.Signals(sig).name}") from None
+        self.window_manager = False
+
     def stop(self):
         if self.dpy is not None:
             try:

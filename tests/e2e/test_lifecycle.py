@@ -1,13 +1,16 @@
 """The calculator's life as a desktop sees it: first start, close request, and the window geometry
-kept in the settings file beside the executable. Once on a bare X server, once under openbox.
+kept in the settings file beside the executable. Once on a bare X server, once under openbox, and
+once with openbox gone from under the window.
 
 Usage: test_lifecycle.py CALC [unittest options]
 """
 
+import signal
 import sys
 import unittest
 
-from harness import Program, ProgramCopy, Rect, ServerPerClass, exe_from_args
+from harness import (Program, ProgramCopy, Rect, ServerPerClass, XServer, exe_from_args,
+                     wait_until)
 
 CALC = None
 TITLE = "電卓"
@@ -71,6 +74,31 @@ class Lifecycle(ProgramCopy, ServerPerClass):
 
 class LifecycleUnderOpenbox(Lifecycle):
     window_manager = True
+
+
+class WindowManagerGone(ProgramCopy, unittest.TestCase):
+    """Openbox goes away under the open window: the frame goes with it, and the window itself is
+    what the settings file gets."""
+
+    def test_close_saves_the_window_where_it_stands(self):
+        start = Rect(10, 20, 320, 240)
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            with self.subTest(openbox_ends_by=sig.name), XServer(window_manager=True) as x:
+                self.use_copy(CALC)
+                with open(self.ini, "wb") as f:
+                    f.write(BOM + b"[Form]\nX=%d\nY=%d\nW=%d\nH=%d\n\n" % start)
+                with Program(x, self.exe) as program:
+                    window = x.wait_for_window(program, title=TITLE)
+                    self.assertEqual(x.stable_frame_geometry(window), start)
+                    self.assertNotEqual(x.client_geometry(window), start, "no frame to lose")
+
+                    x.stop_window_manager(sig)
+                    wait_until(lambda: x.frame_geometry(window) == x.client_geometry(window),
+                               what="the window back on the root")
+                    stands = x.client_geometry(window)
+                    x.close_window(window)
+                    self.assertEqual(program.wait(), 0, program.stderr)
+                self.assertEqual(form_section(self.settings()), dict(zip("XYWH", stands)))
 
 
 if __name__ == "__main__":
