@@ -83,10 +83,8 @@ run_ctest build/release
 echo "== Suite under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCALC_SANITIZE=ON >/dev/null
 cmake --build build/asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-  LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_ctest build/asan
+# The sanitizers' options and leak suppressions are built into the programs.
+run_ctest build/asan
 
 echo "== Fuzz targets, ${fuzz_seconds}s each"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -98,9 +96,7 @@ for target in build/fuzz/fuzz/fuzz_*; do
   corpus=$(mktemp -d)
   [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$corpus/"
   echo "-- $name"
-  if ASAN_OPTIONS=detect_leaks=1 \
-     LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0 \
-     "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 \
+  if "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 \
        -print_final_stats=1 "$corpus" >"build/fuzz/$name.log" 2>&1; then
     passed=$((passed + 1))
     tail -n 12 "build/fuzz/$name.log" | grep -E '^(stat::number_of_executed_units|Done)' || true

@@ -23,11 +23,14 @@ CAPTIONS = ["7", "8", "9", "÷", "4", "5", "6", "×", "1", "2", "3", "－", "0",
 
 
 def run_on_private_bus():
-    """Re-executes this script under dbus-run-session unless that has happened already."""
+    """Runs this script again under dbus-run-session unless that has happened already, and ends
+    with its status. This process stays until then, so that the home folder that the harness gave
+    it, which the bus and the run inherit, is removed after them."""
     if os.environ.get(_MARK) == "1":
         return
     env = dict(os.environ, **{_MARK: "1"})
-    os.execvpe("dbus-run-session", ["dbus-run-session", "--", sys.executable, *sys.argv], env)
+    done = subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv], env=env)
+    sys.exit(done.returncode if done.returncode >= 0 else 128 - done.returncode)
 
 
 def _dbus_call(destination, path, method, *args):
@@ -56,7 +59,9 @@ class AccessibilityBus:
         # one on the session bus, and the programs under test inherit this environment.
         for name in ("AT_SPI_BUS_ADDRESS", "DISPLAY"):
             os.environ.pop(name, None)
-        env = dict(os.environ, DISPLAY=self.server.display_name)
+        # Its bus socket and dconf's file go to the runtime folder (else to the cache folder).
+        env = dict(os.environ, DISPLAY=self.server.display_name,
+                   XDG_RUNTIME_DIR=self.server.runtime_dir)
         self._launcher = spawn([BUS_LAUNCHER, "--launch-immediately"], env=env)
         try:
             wait_until(self._bus_address, self.timeout, "the accessibility bus")

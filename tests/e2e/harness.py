@@ -5,6 +5,7 @@ here dies with its owner: on the way out of a `with`, and through PR_SET_PDEATHS
 process itself is killed.
 """
 
+import atexit
 import ctypes
 import os
 import select
@@ -26,6 +27,35 @@ POLL = 0.02
 NOBODY = 65534
 # Where X servers keep their sockets and lock files, whatever TMPDIR says.
 X_TMP = "/tmp"
+
+
+# Set in the environment of a test process that has its home folder already: the folder.
+_HOME_MARK = "CALC_E2E_HOME"
+
+
+def home_env(home):
+    """HOME and the XDG folders of user files below it, as an environment."""
+    return {"HOME": home,
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+            "XDG_STATE_HOME": os.path.join(home, ".local", "state")}
+
+
+def _own_home():
+    """Gives this test process, and all it starts, a home folder of its own, removed on the way
+    out: a run leaves the user's home as it found it, whatever the servers and programs keep there
+    (openbox its log, at-spi and dconf their files). A test process started by one (under
+    dbus-run-session) keeps the folder it inherited, which its starter removes."""
+    inherited = os.environ.get(_HOME_MARK)
+    if inherited and os.environ.get("HOME") == inherited:
+        return
+    home = tempfile.mkdtemp(prefix="e2e-home-")
+    atexit.register(shutil.rmtree, home, ignore_errors=True)
+    os.environ.update(home_env(home), **{_HOME_MARK: home})
+
+
+_own_home()
 
 
 class HarnessError(AssertionError):
@@ -203,13 +233,22 @@ class Program:
         self.env = server.client_env(env)
         self.proc = None
         self._logs = tempfile.TemporaryDirectory(prefix="e2e-program-")
-        self._runtime = None
-        if user is not None and self.env.get("XDG_RUNTIME_DIR") == server.runtime_dir:
-            # The server's runtime folder is not the user's to enter; without one of its own,
-            # Qt would make one in the temporary folder and leave it there.
-            self._runtime = tempfile.TemporaryDirectory(prefix="e2e-runtime-")
-            os.chown(self._runtime.name, user, user)
-            self.env["XDG_RUNTIME_DIR"] = self._runtime.name
+        self._own = None
+        if user is not None:
+            # The test's runtime and home folders are not the user's to enter. Without a runtime
+            # folder of its own, Qt would make one in the temporary folder and leave it there.
+            self._own = tempfile.TemporaryDirectory(prefix="e2e-user-")
+            os.chown(self._own.name, user, user)
+            if self.env.get("XDG_RUNTIME_DIR") == server.runtime_dir:
+                self.env["XDG_RUNTIME_DIR"] = self._user_folder("runtime")
+            if self.env.get("HOME") == os.environ["HOME"]:
+                self.env.update(home_env(self._user_folder("home")))
+
+    def _user_folder(self, name):
+        folder = os.path.join(self._own.name, name)
+        os.mkdir(folder, 0o700)
+        os.chown(folder, self.user, self.user)
+        return folder
 
     def start(self):
         with open(os.path.join(self._logs.name, "stdout"), "wb") as out, \
@@ -254,8 +293,8 @@ class Program:
     def __exit__(self, *exc):
         self.stop()
         self._logs.cleanup()
-        if self._runtime is not None:
-            self._runtime.cleanup()
+        if self._own is not None:
+            self._own.cleanup()
 
 
 class MapRecorder:

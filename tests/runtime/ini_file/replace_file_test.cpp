@@ -83,6 +83,11 @@ TEST_P(SignalInWindowTest, ActsAfterTheReplaceAndLeavesNoTemporaryFile) {
     } catch (...) {
       _exit(4);
     }
+    if (other_thread) {
+      // The kernel may have handed the signal to the other thread, which raises it again from
+      // there: it may act a moment after the replace returned.
+      for (int waited_ms = 0; waited_ms < 5000; waited_ms += 10) usleep(10000);
+    }
     _exit(5);
   });
   EXPECT_EQ(ending, "signal " + std::to_string(number));
