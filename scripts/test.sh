@@ -9,6 +9,13 @@ exec </dev/null
 
 bash scripts/deps.sh test
 
+# The X servers of the e2e tests make the system's socket folder where there is none yet (a
+# fresh machine without a desktop); a run leaves /tmp as it found it, so it goes again once
+# empty.
+if [ ! -e /tmp/.X11-unix ]; then
+  trap 'rmdir /tmp/.X11-unix 2>/dev/null || true' EXIT
+fi
+
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-60}
 passed=0

@@ -25,5 +25,9 @@ CALC_SANITIZER_HOOK const char* __lsan_default_suppressions() {
 }
 
 CALC_SANITIZER_HOOK const char* __ubsan_default_options() {
+#ifdef CALC_FUZZ_TARGET
   return "print_stacktrace=1:halt_on_error=1";
+#else
+  return "print_stacktrace=1:halt_on_error=1:abort_on_error=1";
+#endif
 }
