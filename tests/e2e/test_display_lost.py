@@ -1,28 +1,169 @@
-"""The calculator when its display goes away: the X server ends or the connection is killed under
-the running program, another client destroys its window, or there is no display at start.
+"""The calculator when its display goes away: the X server ends, the connection is killed or stops
+taking requests under the running program, another client destroys its window, or there is no
+display at start.
 
 Usage: test_display_lost.py CALC [unittest options]
 """
 
 import os
+import select
 import shutil
+import socket
 import subprocess
 import sys
+import threading
 import unittest
 
-from harness import Program, ProgramCopy, XServer, exe_from_args
+from Xlib import error
+
+from harness import DEFAULT_TIMEOUT, HarnessError, Program, ProgramCopy, XServer, exe_from_args
 
 CALC = None
 TITLE = "電卓"
 BOM = b"\xef\xbb\xbf"
 
 
+class DisplayProxy:
+    """A display of the test's own in front of an XServer, passing each connection on to the
+    server both ways. After cut_writes, what a client writes meets a socket closed for reading
+    while what the server sends still reaches it: the client's next request is the first to find
+    the connection broken, as when the server has just ended."""
+
+    # Far above the numbers that Xvfb -displayfd hands out, below that of the no-display test.
+    FIRST = 58000
+
+    def __init__(self, server):
+        self.server = server
+        self.display_name = None
+        self._listener = None
+        self._peers = {}  # socket -> the socket at the other end of its connection
+        self._clients = set()
+        self._cut = False
+        self._done_cut = threading.Event()
+        self._control, self._commands = socket.socketpair()
+        self._thread = None
+
+    def start(self):
+        # A client tries the abstract name first; holding it also keeps servers off the number.
+        for number in range(self.FIRST, self.FIRST + 1000):
+            listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                listener.bind(f"\0/tmp/.X11-unix/X{number}")
+            except OSError:
+                listener.close()
+                continue
+            self._listener = listener
+            self.display_name = f":{number}"
+            break
+        else:
+            raise HarnessError("no free display number for the proxy")
+        self._listener.listen()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+        self._thread.start()
+        return self
+
+    def cut_writes(self):
+        self._control.send(b"c")
+        if not self._done_cut.wait(DEFAULT_TIMEOUT):
+            raise HarnessError("the proxy did not cut the connections")
+
+    # Only the proxy's thread touches the sockets from here on.
+
+    def _run(self):
+        while True:
+            readers = [self._commands, self._listener, *filter(self._read_from, self._peers)]
+            for sock in select.select(readers, [], [])[0]:
+                if sock is self._commands:
+                    if not sock.recv(1):
+                        return
+                    self._cut = True
+                    for client in list(self._clients):
+                        self._cut_client(client)
+                    self._done_cut.set()
+                elif sock is self._listener:
+                    self._accept()
+                # Asked again: a client found ready in the same round as the cut is cut now.
+                elif self._read_from(sock):
+                    self._forward(sock)
+
+    def _read_from(self, sock):
+        return sock in self._peers and not (self._cut and sock in self._clients)
+
+    def _accept(self):
+        client, _ = self._listener.accept()
+        upstream = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            upstream.connect(f"/tmp/.X11-unix/X{self.server.display_name[1:]}")
+        except OSError:
+            client.close()
+            upstream.close()
+            return
+        self._clients.add(client)
+        self._peers[client] = upstream
+        self._peers[upstream] = client
+        if self._cut:
+            self._cut_client(client)
+
+    def _cut_client(self, client):
+        client.shutdown(socket.SHUT_RD)
+        # What the client wrote before still reaches the server, or a reply that it waits for
+        # would never come; reading stops at the end of it, without waiting.
+        while self._pass_on(client, self._peers[client]):
+            pass
+
+    @staticmethod
+    def _pass_on(source, target):
+        """Passes on what source has, with the descriptors that come with it (shared memory
+        images travel so); False at its end or on an error."""
+        try:
+            data, fds, _, _ = socket.recv_fds(source, 65536, 16)
+        except OSError:
+            return False
+        try:
+            if not data:
+                return False
+            sent = socket.send_fds(target, [data], fds) if fds else 0
+            target.sendall(data[sent:])
+            return True
+        except OSError:
+            return False
+        finally:
+            for fd in fds:
+                os.close(fd)
+
+    def _forward(self, sock):
+        other = self._peers[sock]
+        if self._pass_on(sock, other):
+            return
+        for s in (sock, other):
+            del self._peers[s]
+            self._clients.discard(s)
+            s.close()
+
+    def stop(self):
+        self._control.close()
+        if self._thread is not None:
+            self._thread.join(DEFAULT_TIMEOUT)
+        for s in self._peers:
+            s.close()
+        self._peers.clear()
+        if self._listener is not None:
+            self._listener.close()
+        self._commands.close()
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
 class DisplayLost(ProgramCopy, unittest.TestCase):
     def setUp(self):
         self.use_copy(CALC)
 
-    def start_shown(self, x):
-        program = self.enterContext(Program(x, self.exe))
+    def start_shown(self, x, env=None):
+        program = self.enterContext(Program(x, self.exe, env=env))
         window = x.wait_for_window(program, title=TITLE)
         self.assertEqual(self.settings(), BOM, "the start-up write-back of a first run")
         return program, window
@@ -40,6 +181,18 @@ class DisplayLost(ProgramCopy, unittest.TestCase):
         finally:
             x.stop()
         self.assert_ends_with_the_toolkits_reason(program)
+
+    def test_a_request_meets_the_closed_connection(self):
+        # Where the server ends, its end races the program's next request; here that request
+        # always meets a connection that no longer takes it.
+        with XServer() as x, DisplayProxy(x) as proxy:
+            program, window = self.start_shown(x, {"DISPLAY": proxy.display_name})
+            proxy.cut_writes()
+            # A larger size: the program lays out and paints the new area. The window is gone
+            # already when a request of its own, still starting up, came first.
+            window.configure(width=500, height=400, onerror=error.CatchError(error.BadWindow))
+            x.dpy.sync()
+            self.assert_ends_with_the_toolkits_reason(program)
 
     def test_the_connection_is_killed(self):
         if not shutil.which("xkill"):
