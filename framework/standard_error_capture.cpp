@@ -2,13 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
 namespace {
 
@@ -78,41 +76,20 @@ QByteArray TStandardErrorCapture::Read(qint64 from, qint64 to) const {
 }
 
 void WriteStandardError(const QByteArray& data) {
-  if (data.isEmpty()) return;
-  // Blocked, a SIGPIPE of this thread's write waits instead of acting, and is taken back below.
-  sigset_t pipe_signal;
-  sigset_t saved_mask;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe_signal, &saved_mask);
-  sigset_t pending;
-  sigpending(&pending);
-  const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
-
+  // The run-time ignores SIGPIPE, so a pipe that nobody reads only fails the write.
   const char* next = data.constData();
   qint64 left = data.size();
-  bool broken = false;
   while (left > 0) {
     const ssize_t n = write(STDERR_FILENO, next, left);
     if (n > 0) {
       next += n;
       left -= n;
-    } else if (n < 0 && errno == EINTR) {
-      continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // Someone made the descriptor non-blocking; wait as a blocking one would.
       pollfd wait = {STDERR_FILENO, POLLOUT, 0};
       poll(&wait, 1, -1);
-    } else {
-      broken = n < 0 && errno == EPIPE;
-      break;
+    } else if (n == 0 || errno != EINTR) {
+      return;
     }
   }
-
-  if (broken && !was_pending) {
-    const timespec now = {0, 0};
-    while (sigtimedwait(&pipe_signal, nullptr, &now) < 0 && errno == EINTR) {
-    }
-  }
-  pthread_sigmask(SIG_SETMASK, &saved_mask, nullptr);
 }

@@ -26,6 +26,5 @@ class TStandardErrorCapture {
   int saved_flags_ = 0;
 };
 
-// Writes all of data to descriptor 2. A pipe that nobody reads gets nothing and ends nothing: its
-// SIGPIPE is dropped whatever the signal's disposition.
+// Writes all of data to descriptor 2, or as much as it takes.
 void WriteStandardError(const QByteArray& data);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -51,21 +50,6 @@ TEST_F(StandardErrorCaptureTest, HoldsWhatIsWrittenDirectlyAndPassesItOnUnchange
   WriteStandardError(capture.Read(0, 14));
   WriteStandardError(capture.Read(14, capture.Size()));
   EXPECT_EQ(Piped(), bytes);
-}
-
-TEST_F(StandardErrorCaptureTest, APipeThatNobodyReadsEndsNothing) {
-  close(reader_);
-  reader_ = -1;
-  struct sigaction default_action = {};
-  default_action.sa_handler = SIG_DFL;
-  struct sigaction saved_action;
-  ASSERT_EQ(sigaction(SIGPIPE, &default_action, &saved_action), 0);
-  WriteStandardError("lost\n");
-  sigset_t pending;
-  sigpending(&pending);
-  const bool left_pending = sigismember(&pending, SIGPIPE) == 1;
-  sigaction(SIGPIPE, &saved_action, nullptr);
-  EXPECT_FALSE(left_pending);
 }
 
 TEST_F(StandardErrorCaptureTest, AClosedStandardErrorStaysClosed) {
