@@ -19,7 +19,6 @@ import unittest
 from harness import Program, ProgramCopy, exe_from_args, module_server, unprivileged_user
 
 CALC = None
-LOCALES = None
 
 
 def setUpModule():
@@ -62,7 +61,10 @@ class StartupFailure(ProgramCopy, unittest.TestCase):
                  ("ru_RU.KOI8-R", "Отказано в доступе", "koi8-r")]
         for name, reason, encoding in cases:
             with self.subTest(name):
-                env = x.client_env({"LOCPATH": built_locales(name), "LC_ALL": name})
+                self.assertTrue(has_locale(name),
+                                f"the system has no locale {name} (scripts/deps.sh test "
+                                f"generates it)")
+                env = x.client_env({"LC_ALL": name})
                 env.pop("LANGUAGE", None)
                 done = subprocess.run([self.exe], env=env, capture_output=True, timeout=60,
                                       stdin=subprocess.DEVNULL)
@@ -74,22 +76,10 @@ class StartupFailure(ProgramCopy, unittest.TestCase):
                 self.assertNotIn(reason.encode(), done.stderr)
 
 
-def built_locales(name):
-    """A folder for LOCPATH that holds the locale `name` (<source>.<charmap>), built from glibc's
-    sources (the package locales) once per run, so that the system need not have it."""
-    global LOCALES
-    if LOCALES is None:
-        LOCALES = tempfile.TemporaryDirectory(prefix="calc-e2e-locales-")
-    target = os.path.join(LOCALES.name, name)
-    if not os.path.exists(os.path.join(target, "LC_CTYPE")):
-        source, charmap = name.split(".")
-        # localedef warns about some of glibc's own sources, with a status of 1, and builds them.
-        done = subprocess.run(["localedef", "-i", source, "-f", charmap, target],
-                              capture_output=True, timeout=60, stdin=subprocess.DEVNULL)
-        if not os.path.exists(os.path.join(target, "LC_CTYPE")):
-            raise AssertionError(f"localedef cannot build the locale {name}: "
-                                 f"{done.stdout + done.stderr!r}")
-    return LOCALES.name
+def has_locale(name):
+    done = subprocess.run(["locale", "charmap"], env=dict(os.environ, LC_ALL=name),
+                          capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
+    return done.stdout.strip() == name.split(".")[1]
 
 
 class ModuleName(unittest.TestCase):

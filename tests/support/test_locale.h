@@ -3,40 +3,32 @@
 #include <locale.h>
 
 #include <QByteArray>
-#include <QFile>
-#include <QProcess>
 #include <QString>
-#include <QStringList>
-#include <QTemporaryDir>
 #include <ostream>
 #include <string>
 
-// The process's locale for the life of the object. A locale named <source>.<charmap> is built
-// from glibc's sources (the package locales) into a folder of this process's own, once, so that
-// the tests need no locale that the system lacks; C.UTF-8 is the system's. LANGUAGE is unset
-// meanwhile, as it would choose the language of the C library's messages over the locale's.
+// The process's locale for the life of the object: C.UTF-8, or one of the locales of other
+// encodings that the test command generates. LANGUAGE is unset meanwhile, as it would choose the
+// language of the C library's messages over the locale's.
 class TestLocale {
  public:
   explicit TestLocale(const QString& name)
       : before_(setlocale(LC_ALL, nullptr)),
         language_(qgetenv("LANGUAGE")),
-        had_language_(qEnvironmentVariableIsSet("LANGUAGE")),
-        locpath_(qgetenv("LOCPATH")),
-        had_locpath_(qEnvironmentVariableIsSet("LOCPATH")) {
+        had_language_(qEnvironmentVariableIsSet("LANGUAGE")) {
     qunsetenv("LANGUAGE");
-    if (name != QStringLiteral("C.UTF-8")) {
-      const QString dir = Built(name);
-      if (dir.isEmpty()) return;
-      qputenv("LOCPATH", QFile::encodeName(dir));
-    }
     if (setlocale(LC_ALL, name.toUtf8().constData()) == nullptr) {
-      error_ = "setlocale cannot set the locale " + name.toStdString();
+      error_ =
+          "the system has no locale " + name.toStdString() + " (scripts/deps.sh test generates it)";
     }
   }
 
   ~TestLocale() {
-    Restore("LOCPATH", had_locpath_, locpath_);
-    Restore("LANGUAGE", had_language_, language_);
+    if (had_language_) {
+      qputenv("LANGUAGE", language_);
+    } else {
+      qunsetenv("LANGUAGE");
+    }
     setlocale(LC_ALL, before_.c_str());
   }
 
@@ -47,39 +39,9 @@ class TestLocale {
   const std::string& Error() const { return error_; }
 
  private:
-  // The folder that holds the built locale, or empty with error_ set.
-  QString Built(const QString& name) {
-    static QTemporaryDir dir;
-    const QString target = dir.filePath(name);
-    if (QFile::exists(target + QStringLiteral("/LC_CTYPE"))) return dir.path();
-    const QStringList parts = name.split(u'.');
-    QProcess localedef;
-    localedef.setProcessChannelMode(QProcess::MergedChannels);
-    localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), parts.value(0),
-                                                  QStringLiteral("-f"), parts.value(1), target});
-    // localedef warns about some of glibc's own sources, with a status of 1, and builds them.
-    if (!dir.isValid() || !localedef.waitForFinished(60000) ||
-        !QFile::exists(target + QStringLiteral("/LC_CTYPE"))) {
-      error_ = "localedef cannot build the locale " + name.toStdString() +
-               " (its sources come with the package locales): " + localedef.readAll().toStdString();
-      return {};
-    }
-    return dir.path();
-  }
-
-  static void Restore(const char* variable, bool had, const QByteArray& value) {
-    if (had) {
-      qputenv(variable, value);
-    } else {
-      qunsetenv(variable);
-    }
-  }
-
   std::string before_;
   QByteArray language_;
   bool had_language_;
-  QByteArray locpath_;
-  bool had_locpath_;
   std::string error_;
 };
 
