@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <optional>
 
 #include "tests/support/raw_files.h"
@@ -13,6 +14,17 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
     runtime.emplace();
     if (runtime->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+  }
+  // A home of the suite's own: fontconfig, for one, caches the fonts that the system's cache
+  // lacks in the user's cache folder, and a test run leaves the user's home as it found it.
+  const ScratchDir home;
+  if (home.isValid()) {
+    const QDir dir(home.path());
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral(".cache"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral(".config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral(".local/share"))));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral(".local/state"))));
   }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

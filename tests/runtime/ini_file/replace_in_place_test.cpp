@@ -29,9 +29,9 @@ enum class Refusal {
 struct InPlace {
   const char* name;
   Refusal refusal;
-  unsigned mode;  // of the file there before; 0 for no file
-  bool changed;   // the new content differs from the old
-  bool as_nobody;
+  unsigned mode;   // of the file there before; 0 for no file
+  bool changed;    // the new content differs from the old
+  bool as_nobody;  // when root; a process that is not root is bound already
 };
 
 void PrintTo(const InPlace& c, std::ostream* os) {
@@ -44,9 +44,6 @@ class RewriteInPlaceTest : public IniTestDir, public ::testing::WithParamInterfa
 // it; a file that holds the content already is not touched at all.
 TEST_P(RewriteInPlaceTest, TheFileTakesTheContentWhereItLies) {
   const InPlace& c = GetParam();
-  if (c.as_nobody && geteuid() != 0) {
-    GTEST_SKIP() << "only root can run as another user; the row without it runs as this one";
-  }
   QString path;
   if (c.refusal == Refusal::kReadOnlyDirectory) {
     MakeDir(Path("ro"));
