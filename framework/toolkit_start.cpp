@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -43,17 +44,15 @@ TStarting& Starting() {
 // follows it.
 QByteArray Reason(const std::vector<THeldMessage>& held, const QString& fatal,
                   const QByteArray& written) {
-  const THeldMessage* chosen = held.empty() ? nullptr : &held.front();
-  for (const THeldMessage& m : held) {
-    if (m.category && std::strcmp(m.category, "qt.qpa.xcb") == 0) {
-      chosen = &m;
-      break;
-    }
-  }
+  const auto from_x = std::find_if(held.begin(), held.end(), [](const THeldMessage& m) {
+    return m.category && std::strcmp(m.category, "qt.qpa.xcb") == 0;
+  });
+  const THeldMessage* chosen = from_x != held.end() ? &*from_x
+                               : held.empty()       ? nullptr
+                                                    : &held.front();
   // Qt's fatal message only adds that no platform could start.
   QByteArray reason = (chosen ? chosen->text : fatal.section(u'\n', 0, 0)).toLocal8Bit().trimmed();
-  if (chosen && chosen->category && std::strcmp(chosen->category, "qt.qpa.xcb") == 0 &&
-      qEnvironmentVariableIsEmpty("DISPLAY")) {
+  if (from_x != held.end() && qEnvironmentVariableIsEmpty("DISPLAY")) {
     reason += ": DISPLAY is not set";
   }
   const QByteArray more = written.simplified();

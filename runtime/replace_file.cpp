@@ -125,6 +125,14 @@ bool HoldsAlready(const QByteArray& target, const struct stat& old, const QByteA
   return got == content.size() && QByteArrayView(bytes).first(got) == content;
 }
 
+// The write's error, with the signal held: a write over the file size limit raised SIGXFSZ on
+// this thread as well, and its EFBIG is what is reported.
+[[noreturn]] void RaiseFailedWrite(const QString& path) {
+  const int error = errno;
+  if (error == EFBIG) TSignalHold::ConsumeFileSizeSignal();
+  RaiseWriteError(path, error);
+}
+
 void SyncDirectory(const QByteArray& dir) {
   const int dir_fd = open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd >= 0) {
@@ -164,11 +172,7 @@ bool ReplaceThroughTemporaryFile(const QString& path, const QByteArray& target,
     }
     if (fchmod(fd, old->st_mode & 07777) != 0) RaiseCreateError(path, errno);
   }
-  if (!WriteAll(fd, content)) {
-    const int error = errno;
-    if (error == EFBIG) TSignalHold::ConsumeFileSizeSignal();
-    RaiseWriteError(path, error);
-  }
+  if (!WriteAll(fd, content)) RaiseFailedWrite(path);
   if (fsync(fd) != 0 || file.Close() != 0) RaiseWriteError(path, errno);
   if (const auto& hook = WindowHook()) hook(temp);
   if (rename(temp.constData(), target.constData()) != 0) RaiseCreateError(path, errno);
@@ -191,11 +195,7 @@ void RewriteInPlace(const QString& path, const QByteArray& target, const QByteAr
   if (fstat(fd, &st) != 0) RaiseCreateError(path, errno);
   if (!S_ISREG(st.st_mode)) RaiseCreateError(path, EINVAL);
   // Cut only after the write, so that a write refused at its first byte leaves the file whole.
-  if (!WriteAll(fd, content) || ftruncate(fd, content.size()) != 0) {
-    const int error = errno;
-    if (error == EFBIG) TSignalHold::ConsumeFileSizeSignal();
-    RaiseWriteError(path, error);
-  }
+  if (!WriteAll(fd, content) || ftruncate(fd, content.size()) != 0) RaiseFailedWrite(path);
   if (fsync(fd) != 0 || file.Close() != 0) RaiseWriteError(path, errno);
   file.Keep();
   if (!exists) SyncDirectory(dir);

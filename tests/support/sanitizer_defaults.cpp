@@ -1,11 +1,11 @@
 // Linked into every sanitized executable: the options the suite relies on and the leak
 // suppressions, built in so that no file is read at start-up, whoever runs the program and from
-// wherever. Options given in the environment still take precedence.
+// wherever. Options given in the environment still take precedence. An error ends the process
+// with SIGABRT, so that it cannot pass for an exit status the program itself chose; libFuzzer
+// reports a crash by itself.
 
 #define CALC_SANITIZER_HOOK extern "C" __attribute__((visibility("default"), used))
 
-// An error ends the process with SIGABRT, so that it cannot pass for an exit status the program
-// itself chose. libFuzzer reports a crash by itself.
 CALC_SANITIZER_HOOK const char* __asan_default_options() {
 #ifdef CALC_FUZZ_TARGET
   return "detect_leaks=1";
