@@ -85,7 +85,7 @@ TEST(FullFileNameTest, LeadsWhereTheSystemWent) {
   for (const FullName& c : cases) {
     const QByteArray full = FullNameInChild(root + c.cwd, c.removed,
                                             DecodeFileName(QByteArray(c.path).replace('@', root)));
-    EXPECT_EQ(full, QByteArray(c.full).replace('@', root)) << c.name;
+    EXPECT_EQ(full.toStdString(), QByteArray(c.full).replace('@', root).toStdString()) << c.name;
     if (c.reaches != nullptr) {
       EXPECT_EQ(Identify(full), Identify(root + c.reaches)) << c.name;
       EXPECT_NE(Identify(full), FileIdentity{}) << c.name;
