@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 #include <QByteArray>
-#include <QDir>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -26,25 +26,41 @@ QByteArray WorkingDirectory() {
   }
 }
 
-// The message in two forms: as text, with the system's reason decoded from the locale's
-// encoding, and as a C program writes it to a stream, the file's name as its own bytes and the
-// reason as the C library gives it.
+// The path without "." components and repeated slashes, which never change where it leads.
+// ".." stays: after a symbolic link it leads to the parent of the link's target, which only the
+// system knows.
+QString Tidy(const QString& path) {
+  QStringList kept;
+  for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
+    if (part != u".") kept.append(part);
+  }
+  const QString joined = kept.join(u'/');
+  return path.startsWith(u'/') ? u'/' + joined : joined;
+}
+
+// The message in two forms: as text, with the file's name and the system's reason decoded from
+// the locale's encoding, and as a C program writes it to a stream, the file's name as its own
+// bytes and the reason as the C library gives it. The text is decoded from the name's bytes, as
+// a name's bytes in another encoding may partly look like UTF-8.
 template <class E>
 [[noreturn]] void Raise(const char* verb, const QString& path, int error) {
   const QByteArray reason(std::strerror(error));
-  const QString name = FullFileName(path);
+  const QByteArray name = EncodeFileName(FullFileName(path));
   const QByteArray head = QByteArray("Cannot ") + verb + " file \"";
-  throw E(QString::fromLatin1(head) + name + QStringLiteral("\". ") + DecodeLocaleText(reason),
-          head + EncodeFileName(name) + "\". " + reason);
+  throw E(QString::fromLatin1(head) + DecodeLocaleText(name) + QStringLiteral("\". ") +
+              DecodeLocaleText(reason),
+          head + name + "\". " + reason);
 }
 
 }  // namespace
 
 QString FullFileName(const QString& path) {
-  if (path.isEmpty() || path.startsWith(u'/')) return QDir::cleanPath(path);
+  if (path.isEmpty() || path.startsWith(u'/')) return Tidy(path);
   const QByteArray cwd = WorkingDirectory();
-  if (cwd.isEmpty()) return QDir::cleanPath(QDir::currentPath() + u'/' + path);
-  return QDir::cleanPath(DecodeFileName(cwd) + u'/' + path);
+  // A working directory without a name is known to the process alone: the path as it was used
+  // is the only one that names the file.
+  if (cwd.isEmpty()) return path;
+  return Tidy(DecodeFileName(cwd) + u'/' + path);
 }
 
 void RaiseOpenError(const QString& path, int error) {

@@ -11,7 +11,11 @@
 
 QString DecodeLocaleText(QByteArrayView bytes) {
   const char* const codeset = nl_langinfo(CODESET);
-  if (std::strcmp(codeset, "UTF-8") == 0) return QString::fromUtf8(bytes);
+  // The C locale's ASCII gives bytes from 0x80 no meaning: they read as UTF-8, as Qt reads them,
+  // so that a file's name stays legible where no locale was chosen.
+  if (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "ANSI_X3.4-1968") == 0) {
+    return QString::fromUtf8(bytes);
+  }
   // Qt's own decoders know further encodings only where it is built with ICU; glibc's know the
   // locale's always.
   const iconv_t convert = iconv_open("UTF-8", codeset);

@@ -197,6 +197,13 @@ def _process_report(pid):
     return "\n".join(lines)
 
 
+def has_locale(name):
+    """Whether the system has the locale `name` (such as ja_JP.EUC-JP) in its encoding."""
+    done = subprocess.run(["locale", "charmap"], env=dict(os.environ, LC_ALL=name),
+                          capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
+    return done.stdout.strip() == name.split(".")[1]
+
+
 def unprivileged_user(directory):
     """For a test about file permissions, which do not bind root: the user to run the program as.
 

@@ -1,18 +1,20 @@
 """Message boxes on a real X display: the overflow box, over the calculator window, and the box of
 a failed save at close. Each box ends either as a user dismisses it or destroyed by another
 program (xdotool windowclose): after the overflow box the calculator carries on and a close saves
-the geometry; after the failed-save box the program ends with status 1. The display is read back
-through AT-SPI. Restarts itself under dbus-run-session.
+the geometry; after the failed-save box the program ends with status 1. The failed-save box names
+the file legibly in the locale's encoding, and by the path as given once the working directory is
+gone. The display is read back through AT-SPI. Restarts itself under dbus-run-session.
 
 Usage: test_message_box.py CALC [unittest options]
 """
 
 import os
+import shutil
 import sys
 import unittest
 
 from atspi import PROGRAM_ENV, run_on_private_bus, start_display_and_bus
-from harness import Program, ProgramCopy, exe_from_args, wait_until
+from harness import Program, ProgramCopy, exe_from_args, has_locale, program_copy, wait_until
 
 CALC = None
 TITLE = "電卓"
@@ -38,9 +40,18 @@ ENDINGS = [("dismissed", dismiss), ("destroyed by another program", destroy)]
 
 
 class MessageBox(ProgramCopy, unittest.TestCase):
-    def start(self):
+    def start(self, folder=None, argv0=None, env=None):
+        """Starts a copy of the calculator in the test's folder, or in `folder` (bytes) made there
+        and working in it; as `argv0` and with `env` on top when given."""
         self.use_copy(CALC)
-        self.program = self.enterContext(Program(x, self.exe, env=PROGRAM_ENV))
+        cwd = None
+        if folder is not None:
+            cwd = os.path.join(os.fsencode(self.dir), folder)
+            os.mkdir(cwd)
+            self.exe = program_copy(CALC, cwd, b"calc")
+            self.ini = os.path.join(cwd, b"calc.ini")
+        self.program = self.enterContext(Program(x, self.exe, argv0=argv0, cwd=cwd,
+                                                 env={**PROGRAM_ENV, **(env or {})}))
         self.window = x.wait_for_window(self.program, title=TITLE)
         self.app = bus.application(self.program.pid)
         self.display = bus.find(self.app, role=bus.pyatspi.ROLE_TEXT)
@@ -103,6 +114,35 @@ class MessageBox(ProgramCopy, unittest.TestCase):
                 end(box)
                 self.assertEqual(self.program.wait(), 1, self.program.stderr)
                 self.assertEqual(os.listdir(self.ini), [])
+
+    def failed_save_text(self):
+        """Closes the window, whose save fails, and gives the box's text; the box then goes."""
+        x.close_window(self.window)
+        box = self.wait_for_box()
+        text = bus.text(self.box_text('calc.ini"')[0])
+        dismiss(box)
+        self.assertEqual(self.program.wait(), 1, self.program.stderr)
+        return text
+
+    def test_failed_save_box_names_a_removed_working_directorys_file_as_given(self):
+        # The folder goes with the program's copy and its file: the working directory has no
+        # name any more, and the save cannot make a file in it.
+        self.start(folder=b"gone", argv0="./calc")
+        shutil.rmtree(os.path.dirname(self.ini))
+        text = self.failed_save_text()
+        self.assertIn('"./calc.ini"', text)
+        self.assertNotIn('"/calc.ini"', text)
+
+    def test_failed_save_box_names_the_file_in_the_locales_encoding(self):
+        # 文書 in EUC-JP, whose first two bytes look like UTF-8 besides.
+        self.assertTrue(has_locale("ja_JP.EUC-JP"), "the system has no locale ja_JP.EUC-JP "
+                        "(scripts/deps.sh test generates it)")
+        self.start(folder="文書".encode("euc-jp"), env={"LC_ALL": "ja_JP.EUC-JP"})
+        os.remove(self.ini)
+        os.mkdir(self.ini)
+        text = self.failed_save_text()
+        self.assertIn(f'"{self.dir}/文書/calc.ini"', text)
+        self.assertNotIn("\ufffd", text)
 
 
 if __name__ == "__main__":

@@ -2,13 +2,16 @@
 ends with status 1 and never shows a window. The report names the module by the executable's
 exact file name and the settings file by its exact path, also when they hold bytes that are not
 text in the locale's encoding, and gives the system's reason in the locale's encoding. Started
-with standard error closed, as some launchers start it, the calculator still ends so, and starts
-and closes as usual: nothing it writes to the stream may reach the display connection.
+with ".." after a symbolic link, it names the file that the system tried, not the one that
+dropping ".." with the name before it would give. Started with standard error closed, as some
+launchers start it, the calculator still ends so, and starts and closes as usual: nothing it
+writes to the stream may reach the display connection.
 
 Usage: test_startup_failure.py CALC [unittest options]
 """
 
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -16,7 +19,8 @@ import sys
 import tempfile
 import unittest
 
-from harness import Program, ProgramCopy, exe_from_args, module_server, unprivileged_user
+from harness import (Program, ProgramCopy, exe_from_args, has_locale, module_server,
+                     unprivileged_user)
 
 CALC = None
 
@@ -51,6 +55,31 @@ class StartupFailure(ProgramCopy, unittest.TestCase):
         self.assert_fails_without_a_window(user)
         self.assertFalse(os.path.exists(self.ini))
 
+    def test_dot_dot_after_a_symbolic_link_names_the_file_tried(self):
+        # top/link leads to sub in the program's folder: link/.. is that folder, which takes no
+        # file, while top itself, where collapsing link/.. would lead, takes one.
+        top = os.path.join(self.dir, "top")
+        os.mkdir(top)
+        os.mkdir(os.path.join(self.dir, "sub"))
+        os.symlink("../sub", os.path.join(top, "link"))
+        user = unprivileged_user(self.dir)
+        os.chmod(self.dir, stat.S_IRUSR | stat.S_IXUSR)
+        self.addCleanup(os.chmod, self.dir, stat.S_IRWXU)
+        if user is None and os.access(self.dir, os.W_OK):
+            self.skipTest("permissions do not bind this user")
+        for row, argv0 in [("relative", "link/../calc"),
+                           ("absolute", os.path.join(top, "link/../calc"))]:
+            with self.subTest(row), x.record_maps() as maps, \
+                    Program(x, self.exe, argv0=argv0, cwd=top, user=user) as program:
+                self.assertEqual(program.wait(), 1, program.stderr)
+                named = re.search(r'Cannot create file "(.*)"\. ', program.stderr)
+                self.assertIsNotNone(named, program.stderr)
+                self.assertEqual(os.path.realpath(named[1]), os.path.realpath(self.ini),
+                                 program.stderr)
+                self.assertEqual(maps.poll(), [], "a window was mapped")
+        self.assertFalse(os.path.exists(self.ini))
+        self.assertEqual(sorted(os.listdir(top)), ["link"])
+
     def test_reason_in_a_locale_of_another_encoding(self):
         # A read-only settings file is refused, root or not. The reason reads as a C program's
         # would: glibc's translation in the locale's encoding, not UTF-8 nor U+FFFD.
@@ -74,12 +103,6 @@ class StartupFailure(ProgramCopy, unittest.TestCase):
                 self.assertIn(line, done.stderr)
                 self.assertNotIn("\ufffd".encode(), done.stderr)
                 self.assertNotIn(reason.encode(), done.stderr)
-
-
-def has_locale(name):
-    done = subprocess.run(["locale", "charmap"], env=dict(os.environ, LC_ALL=name),
-                          capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
-    return done.stdout.strip() == name.split(".")[1]
 
 
 class ModuleName(unittest.TestCase):

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "runtime/exceptions.h"
-#include "runtime/file_name_codec.h"
 #include "runtime/ini_file.h"
 #include "tests/runtime/ini_file/ini_test_dir.h"
 #include "tests/support/printers.h"
@@ -149,11 +148,14 @@ TEST_F(IniFileFailureTest, RelativePathInADirectoryThatIsNotUtf8IsNamedByItsByte
   const QString saved = QDir::currentPath();
   ASSERT_EQ(chdir(dir.constData()), 0);
   TIniFile ini("./settings.ini");
-  const auto failure = Capture([&] { ini.UpdateFile(); });
+  QByteArray bytes;
+  try {
+    ini.UpdateFile();
+  } catch (const Exception& e) {
+    bytes = e.MessageBytes();
+  }
   QDir::setCurrent(saved);
-  ASSERT_TRUE(failure.has_value());
-  const QString named = failure->message.section(u'"', 1, 1);
-  EXPECT_EQ(EncodeFileName(named), dir + "/settings.ini") << failure->message.toStdString();
+  EXPECT_EQ(bytes.split('"').value(1), dir + "/settings.ini") << bytes.toStdString();
 }
 
 TEST_F(IniFileFailureTest, FileLockedByAnotherProcess) {
