@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -75,7 +76,7 @@ int TForm::ClientWidth() const {
 }
 
 void TForm::SetClientWidth(int width) {
-  SetClientSize(width, ClientHeight());
+  SetClientSize(std::min(width, LargestClientSize().width()), ClientHeight());
 }
 
 int TForm::ClientHeight() const {
@@ -83,7 +84,7 @@ int TForm::ClientHeight() const {
 }
 
 void TForm::SetClientHeight(int height) {
-  SetClientSize(ClientWidth(), height);
+  SetClientSize(ClientWidth(), std::min(height, LargestClientSize().height()));
 }
 
 namespace {
@@ -119,6 +120,19 @@ bool InFrame(const QWidget& window) {
 }
 
 }  // namespace
+
+// The largest client area that the program gives the window: one whose outer frame fits the
+// available area of its desktop (all the screens that form it), as a desktop window system keeps
+// the windows that it places. Without a screen there is nothing to fit. The user may still make
+// the window larger by hand.
+QSize TForm::LargestClientSize() const {
+  const QScreen* screen = window_->screen();
+  if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  const QSize available = screen->availableVirtualGeometry().size();
+  const QMargins m = FrameMargins();
+  return {ClientExtent(available.width(), m.left(), m.right()),
+          ClientExtent(available.height(), m.top(), m.bottom())};
+}
 
 void TForm::SetClientSize(int width, int height, bool fromWindowSystem) {
   const QSize size(Bounded(width, window_->minimumWidth(), window_->maximumWidth()),
@@ -206,7 +220,8 @@ int TForm::Width() const {
 
 void TForm::SetWidth(int width) {
   const QMargins m = FrameMargins();
-  SetClientSize(ClientExtent(width, m.left(), m.right()), ClientHeight());
+  SetClientSize(std::min(ClientExtent(width, m.left(), m.right()), LargestClientSize().width()),
+                ClientHeight());
 }
 
 int TForm::Height() const {
@@ -215,7 +230,8 @@ int TForm::Height() const {
 
 void TForm::SetHeight(int height) {
   const QMargins m = FrameMargins();
-  SetClientSize(ClientWidth(), ClientExtent(height, m.top(), m.bottom()));
+  SetClientSize(ClientWidth(),
+                std::min(ClientExtent(height, m.top(), m.bottom()), LargestClientSize().height()));
 }
 
 void TForm::DoCreate() {

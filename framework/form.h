@@ -26,7 +26,8 @@ struct TFormFactor {
 
 // A top-level window. Its client area holds the controls; Left, Top, Width and Height are its
 // outer frame: the client area plus the frame margins that the window system reports (none while
-// no window manager frames the window).
+// no window manager frames the window). A size that the program sets leaves the outer frame no
+// larger than the screens' available area; the position stays as set.
 class TForm : public TContainer {
  public:
   explicit TForm(TComponent* owner);
@@ -87,6 +88,7 @@ class TForm : public TContainer {
   QMargins FrameMargins() const;
   QRect FrameGeometry() const;
   void MoveFrame(qint64 left, qint64 top);
+  QSize LargestClientSize() const;
   void SetClientSize(int width, int height, bool fromWindowSystem = false);
   void SizeChanged(bool fromWindowSystem);
   void FollowFrame();

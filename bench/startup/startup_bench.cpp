@@ -3,7 +3,9 @@
 // to the exit, and the peak resident memory, each the median over runs of both programs taken
 // alternately on one private Xvfb. Each program runs from a temporary copy of its executable, so
 // the settings file it writes lands there; from the second run on, the calculator starts and closes
-// with an unchanged file.
+// with an unchanged file. A second case starts the calculator from its own copy whose settings
+// file asks for a 70000 by 70000 window, written anew before each of its runs, beside the same
+// bare window.
 //
 //   bench_startup [--calc=PATH] [--bare=PATH] [--runs=N] [benchmark flags]
 //
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -34,6 +37,7 @@ namespace {
 
 struct Setup {
   std::string calc;
+  std::string oversized;  // a copy of calc with a settings file of its own
   std::string bare;
   int runs = 10;
   fs::path work;
@@ -85,28 +89,45 @@ struct Samples {
   }
 };
 
-void report(const char* what, double calc, double bare, double target) {
+void report(const char* name, const char* what, double calc, double bare, double target) {
   const double ratio = calc / bare;
-  std::fprintf(stderr, "%s: calculator %.1f ms, bare window %.1f ms, %.2fx (target %.2fx): %s\n",
+  std::fprintf(stderr,
+               "%s, %s: calculator %.1f ms, bare window %.1f ms, %.2fx (target %.2fx): %s\n", name,
                what, calc * 1e3, bare * 1e3, ratio, target, ratio <= target ? "met" : "missed");
 }
 
-void BM_Startup(benchmark::State& state) {
+// What the calculator's settings file holds before each of its runs; empty: what the last run
+// left.
+struct CalcCase {
+  const char* name;
+  const std::string* exe;
+  std::string settings;
+};
+
+void run_calc_case(benchmark::State& state, const CalcCase& calc_case) {
   const std::string out = setup->work / "output";
+  const auto calc_run = [&](WindowWatcher& watcher) {
+    if (!calc_case.settings.empty()) {
+      std::ofstream ini(fs::path(*calc_case.exe).replace_extension(".ini"), std::ios::trunc);
+      ini << calc_case.settings;
+      if (!ini.flush()) throw std::runtime_error("cannot write the settings file");
+    }
+    return run_startup(watcher, *calc_case.exe, setup->env, out);
+  };
   Samples calc, bare;
   try {
     WindowWatcher watcher(setup->display);
     // Warm the page cache and the font cache so the first measured pair is not the odd one out;
     // this also leaves the calculator's settings file in place.
-    run_startup(watcher, setup->calc, setup->env, out);
+    calc_run(watcher);
     run_startup(watcher, setup->bare, setup->env, out);
     for (auto _ : state) {
       // Alternate the order so that neither program always runs right after the other.
       const bool calc_first = calc.map.size() % 2 == 0;
       StartupSample first =
-          run_startup(watcher, calc_first ? setup->calc : setup->bare, setup->env, out);
+          calc_first ? calc_run(watcher) : run_startup(watcher, setup->bare, setup->env, out);
       StartupSample second =
-          run_startup(watcher, calc_first ? setup->bare : setup->calc, setup->env, out);
+          calc_first ? run_startup(watcher, setup->bare, setup->env, out) : calc_run(watcher);
       const StartupSample& c = calc_first ? first : second;
       state.SetIterationTime(c.map_seconds);
       calc.add(c);
@@ -129,8 +150,19 @@ void BM_Startup(benchmark::State& state) {
   state.counters["calc_rss_MiB"] = calc_rss;
   state.counters["bare_rss_MiB"] = bare_rss;
   state.counters["rss_ratio"] = calc_rss / bare_rss;
-  report("time to window", calc_map, bare_map, kWindowTarget);
-  report("time to close", calc_close, bare_close, kCloseTarget);
+  report(calc_case.name, "time to window", calc_map, bare_map, kWindowTarget);
+  report(calc_case.name, "time to close", calc_close, bare_close, kCloseTarget);
+  std::fprintf(stderr, "%s, peak memory: calculator %.1f MiB, bare window %.1f MiB, %.2fx\n",
+               calc_case.name, calc_rss, bare_rss, calc_rss / bare_rss);
+}
+
+void BM_Startup(benchmark::State& state) {
+  run_calc_case(state, {"BM_Startup", &setup->calc, {}});
+}
+
+// A settings file that asks for a window far larger than any screen.
+void BM_StartupOversized(benchmark::State& state) {
+  run_calc_case(state, {"BM_StartupOversized", &setup->oversized, "[Form]\nW=70000\nH=70000\n"});
 }
 
 }  // namespace
@@ -156,6 +188,8 @@ int main(int argc, char** argv) {
   s.work = work_template;
   int status = 0;
   try {
+    fs::create_directory(s.work / "oversized");
+    s.oversized = copy_into(s.work / "oversized", s.calc, "calc");
     s.calc = copy_into(s.work, s.calc, "calc");
     s.bare = copy_into(s.work, s.bare, "bare_window");
     const fs::path runtime = s.work / "runtime";
@@ -176,10 +210,10 @@ int main(int argc, char** argv) {
     s.env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
 
     setup = &s;
-    benchmark::RegisterBenchmark("BM_Startup", BM_Startup)
-        ->Iterations(s.runs)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    for (auto* b : {benchmark::RegisterBenchmark("BM_Startup", BM_Startup),
+                    benchmark::RegisterBenchmark("BM_StartupOversized", BM_StartupOversized)}) {
+      b->Iterations(s.runs)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
   } catch (const std::exception& e) {

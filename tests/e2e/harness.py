@@ -291,6 +291,14 @@ class Program:
     def stdout(self):
         return self._log("stdout")
 
+    def peak_memory_kib(self):
+        """The most resident memory the running program has had so far (VmHWM), in KiB."""
+        with open(f"/proc/{self.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        raise HarnessError(f"no VmHWM in /proc/{self.pid}/status")
+
     def stop(self):
         stop_process(self.proc)
 
@@ -546,6 +554,17 @@ class XServer:
             return None
         name = self._property(child, "_NET_WM_NAME")
         return name.decode("utf-8", "replace") if isinstance(name, bytes) else "unnamed"
+
+    def work_area(self):
+        """The area that windows may take: the window manager's _NET_WORKAREA for the current
+        desktop, or the whole screen where none is set."""
+        area = self._property(self.root, "_NET_WORKAREA", Xatom.CARDINAL)
+        desktop = self._property(self.root, "_NET_CURRENT_DESKTOP", Xatom.CARDINAL)
+        first = 4 * (int(desktop[0]) if desktop else 0)
+        if area is not None and len(area) >= first + 4:
+            return Rect(*(int(v) for v in area[first:first + 4]))
+        screen = self.dpy.screen()
+        return Rect(0, 0, screen.width_in_pixels, screen.height_in_pixels)
 
     def title(self, window):
         name = self._property(window, "_NET_WM_NAME")

@@ -71,6 +71,28 @@ class Lifecycle(ProgramCopy, ServerPerClass):
         self.close(program, window)
         self.assertEqual(form_section(self.settings()), dict(zip("XYWH", frame)))
 
+    def test_a_stored_size_beyond_the_screen_opens_and_is_saved_within_the_available_area(self):
+        program = self.run_calc()
+        window = self.x.wait_for_window(program, title=TITLE)
+        self.x.stable_frame_geometry(window)
+        normal_peak = program.peak_memory_kib()
+        self.close(program, window)
+
+        with open(self.ini, "wb") as f:
+            f.write(BOM + b"[Form]\nW=70000\nH=70000\n")
+        program = self.run_calc()
+        window = self.x.wait_for_window(program, title=TITLE)
+        frame = self.x.stable_frame_geometry(window)
+        area = self.x.work_area()
+        peak = program.peak_memory_kib()
+        self.close(program, window)
+
+        self.assertEqual(frame, area, "the available area, where the file put it")
+        self.assertEqual(form_section(self.settings()), dict(zip("XYWH", frame)))
+        self.assertLess(peak, 2 * normal_peak,
+                        f"peak resident memory {peak} KiB against {normal_peak} KiB at a normal "
+                        "start")
+
 
 class LifecycleUnderOpenbox(Lifecycle):
     window_manager = True

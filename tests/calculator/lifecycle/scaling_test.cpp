@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScalingTest,
                                            Grid{"Larger", 400, 357, 400, 300, 100, 75, 37.5f},
                                            Grid{"SevenHigh", 320, 64, 320, 7, 80, 1.75f, 1},
                                            Grid{"NoHeight", 320, 40, 320, 0, 80, 0, 1},
-                                           Grid{"TallAndNarrow", 40, 857, 40, 800, 10, 200, 100}),
+                                           Grid{"TallAndNarrow", 40, 757, 40, 700, 10, 175, 87.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LifecycleTest, AGridWithNoWidthKeepsEveryKeyInTheFirstRowAtItsLeftEdge) {

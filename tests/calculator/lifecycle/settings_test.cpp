@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <QScreen>
 #include <QWindow>
 #include <climits>
 #include <optional>
@@ -59,39 +60,55 @@ TEST_F(LifecycleTest, AForeignFileIsNormalisedAtStartAndUpdatedInPlaceAtClose) {
   EXPECT_EQ(ReadIni(), kBom + "[form]\nX=12\nY=0\nW=320\nH=240\n\n");
 }
 
-struct OutOfRange {
+// The offscreen platform's one screen as it comes, all of it available.
+const QSize kScreen(800, 800);
+
+struct StoredSize {
   const char* name;
   QByteArray ini;
   QSize size;
   bool outer;  // the size is the outer frame's, else the client area's
 };
 
-void PrintTo(const OutOfRange& c, std::ostream* os) {
+void PrintTo(const StoredSize& c, std::ostream* os) {
   *os << c.name;
 }
 
-class OutOfRangeTest : public LifecycleTest, public ::testing::WithParamInterface<OutOfRange> {};
+class StoredSizeTest : public LifecycleTest, public ::testing::WithParamInterface<StoredSize> {};
 
-TEST_P(OutOfRangeTest, TheWindowTakesTheNearestSizeItCanHave) {
-  WriteIni(GetParam().ini);
+TEST_P(StoredSizeTest, TheWindowShowsAndSavesTheNearestSizeThatFitsTheScreenWhereItWasStored) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->availableVirtualGeometry().size(), kScreen);
+  WriteIni("[Form]\nX=10\nY=20\n" + GetParam().ini);
   QSize size;
+  QRect shown, geometry;
   RunProgram([&](TForm1& form) {
     size = GetParam().outer ? QSize(form.Width(), form.Height())
                             : QSize(form.ClientWidth(), form.ClientHeight());
+    shown = form.Widget()->windowHandle()->frameGeometry();
+    geometry = Geometry(form);
   });
   EXPECT_EQ(size, GetParam().size);
+  EXPECT_EQ(geometry, shown) << "what is read back is what is shown";
+  EXPECT_EQ(shown.topLeft(), QPoint(10, 20));
+  EXPECT_EQ(ReadIni(), kBom + QStringLiteral("[Form]\nX=10\nY=20\nW=%1\nH=%2\n\n")
+                                  .arg(shown.width())
+                                  .arg(shown.height())
+                                  .toUtf8());
   EXPECT_EQ(Application->ExitCode(), 0);
   EXPECT_TRUE(messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Geometry, OutOfRangeTest,
-    ::testing::Values(OutOfRange{"Negative", "[Form]\nW=-5\nH=-1\n", {1, 1}, false},
-                      OutOfRange{"Zero", "[Form]\nW=0\nH=0\n", {1, 1}, false},
-                      OutOfRange{"Huge",
-                                 "[Form]\nW=2000000000\nH=2147483647\n",
-                                 {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX},
-                                 true}),
+    Geometry, StoredSizeTest,
+    ::testing::Values(StoredSize{"Normal", "W=400\nH=300\n", {400, 300}, true},
+                      StoredSize{"TheAvailableArea", "W=800\nH=800\n", kScreen, true},
+                      StoredSize{"Wider", "W=801\nH=300\n", {800, 300}, true},
+                      StoredSize{"Taller", "W=400\nH=70000\n", {400, 800}, true},
+                      StoredSize{"LargerBothWays", "W=70000\nH=70000\n", kScreen, true},
+                      StoredSize{"PastTheToolkitsLimit", "W=2000000000\nH=2147483647\n", kScreen,
+                                 true},
+                      StoredSize{"Negative", "W=-5\nH=-1\n", {1, 1}, false},
+                      StoredSize{"Zero", "W=0\nH=0\n", {1, 1}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Start-ups that cannot write the settings file back.

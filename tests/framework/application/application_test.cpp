@@ -392,28 +392,68 @@ INSTANTIATE_TEST_SUITE_P(
       return QString::fromLatin1(info.param.locale).remove(u'.').remove(u'-').toStdString();
     });
 
-TEST(FormGeometryTest, SizesOutOfRangeTakeTheNearestTheToolkitAllows) {
+// The offscreen platform's one screen as it comes, all of it available.
+const QSize kScreen(800, 800);
+
+TEST(FormGeometryTest, ASetSizeStaysWithinTheScreensAvailableAreaAndThePositionAsSet) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->availableVirtualGeometry().size(), kScreen);
   struct Case {
-    int set, width;
+    const char* name;
+    int width, height;
+    QSize shown;
+    QSize client;  // set as the client area instead
   };
-  const Case cases[] = {{-5, 1},
-                        {0, 1},
-                        {1, 1},
-                        {INT_MIN, 1},
-                        {2000000000, QWIDGETSIZE_MAX},
-                        {INT_MAX, QWIDGETSIZE_MAX}};
+  const Case cases[] = {
+      {"normal", 400, 300, {400, 300}, {400, 300}},
+      {"the available area", 800, 800, {800, 800}, {800, 800}},
+      {"wider", 801, 300, {800, 300}, {800, 300}},
+      {"taller", 400, 70000, {400, 800}, {400, 800}},
+      {"larger both ways", 70000, 70000, {800, 800}, {800, 800}},
+      {"past the toolkit's limit", 2000000000, INT_MAX, {800, 800}, {800, 800}},
+      {"negative", -5, INT_MIN, {1, 1}, {0, 0}},
+      {"zero", 0, 0, {1, 1}, {0, 0}},
+      {"one", 1, 1, {1, 1}, {1, 1}},
+  };
   for (const Case& c : cases) {
     TForm form(nullptr);
-    form.SetWidth(c.set);
-    form.SetHeight(c.set);
-    EXPECT_EQ(form.Width(), c.width) << c.set;
-    EXPECT_EQ(form.Height(), c.width) << c.set;
+    form.SetLeft(70);
+    form.SetTop(-20);
+    form.SetWidth(c.width);
+    form.SetHeight(c.height);
+    EXPECT_EQ(form.Widget()->size(), c.shown) << c.name << ": no frame while hidden";
+    EXPECT_EQ(QSize(form.Width(), form.Height()), c.shown) << c.name;
+    EXPECT_EQ(QPoint(form.Left(), form.Top()), QPoint(70, -20)) << c.name;
+
+    TForm client(nullptr);
+    client.SetClientWidth(c.width);
+    client.SetClientHeight(c.height);
+    EXPECT_EQ(QSize(client.ClientWidth(), client.ClientHeight()), c.client) << c.name;
   }
   TForm form(nullptr);
   form.SetLeft(INT_MAX);
   form.SetTop(INT_MIN);
   EXPECT_EQ(form.Left(), QWIDGETSIZE_MAX);
   EXPECT_EQ(form.Top(), -QWIDGETSIZE_MAX);
+}
+
+TEST_F(ApplicationTest, AFramedWindowKeepsItsOuterFrameWithinTheScreenAndTheUserMayGoBeyond) {
+  RunApplication([](TTraceForm& form) {
+    const QMargins m = Frame(form);
+    form.SetLeft(10);
+    form.SetTop(20);
+    form.SetWidth(70000);
+    form.SetHeight(801);
+    EXPECT_EQ(form.Widget()->windowHandle()->frameGeometry(), QRect(QPoint(10, 20), kScreen));
+    EXPECT_EQ(QRect(form.Left(), form.Top(), form.Width(), form.Height()),
+              QRect(QPoint(10, 20), kScreen));
+    form.SetClientWidth(70000);
+    EXPECT_EQ(form.Width(), kScreen.width());
+
+    form.Widget()->resize(1000, 700);  // as a user's drag does
+    EXPECT_EQ(QSize(form.Width(), form.Height()),
+              QSize(1000 + m.left() + m.right(), 700 + m.top() + m.bottom()));
+  });
+  EXPECT_EQ(Application->ExitCode(), 0);
 }
 
 }  // namespace
