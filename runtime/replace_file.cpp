@@ -141,19 +141,22 @@ void SyncDirectory(const QByteArray& dir) {
   }
 }
 
-// Why a directory that looked writable may still take no temporary file: its name is too long
-// for the system, or the creation is refused where the permission check did not foresee it.
-bool RefusesTemporaryName(int error) {
-  return error == ENAMETOOLONG || error == EACCES || error == EPERM;
+// Why a file that may be written still cannot be replaced through a temporary file beside it,
+// so that it is rewritten in place: the temporary name is too long for the system (ENAMETOOLONG);
+// the creation or the rename is refused where the permission check did not foresee it, as for a
+// sticky directory's file of another owner (EPERM) or by a security module (EACCES); the file is
+// mounted on its own (EBUSY); the file system or a security module moves no file there (EXDEV).
+// Whether the file itself may be written, its opening tells.
+bool RefusesReplace(int error) {
+  return error == ENAMETOOLONG || error == EACCES || error == EPERM || error == EBUSY ||
+         error == EXDEV;
 }
 
-// The replace through a temporary file beside the file. False, with nothing written, when the
-// directory does not take the temporary file.
+// The replace through a temporary file beside the file. False, with the file as it was and no
+// temporary file left, when the directory takes no temporary file or the file no rename over it.
 bool ReplaceThroughTemporaryFile(const QString& path, const QByteArray& target,
                                  const QByteArray& dir, const QByteArray& base,
                                  const struct stat* old, const QByteArray& content) {
-  // Declared before the file, so that a failed temporary file is gone before a held signal acts.
-  const TSignalHold hold;
   // Created with the mode a new file gets, so the kernel applies the umask and default ACLs.
   QByteArray temp;
   int fd = -1;
@@ -162,7 +165,7 @@ bool ReplaceThroughTemporaryFile(const QString& path, const QByteArray& target,
            QByteArray::number(attempt);
     fd = open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || (errno == EEXIST && attempt < 100)) continue;
-    if (RefusesTemporaryName(errno)) return false;
+    if (RefusesReplace(errno)) return false;
     RaiseCreateError(path, errno);
   }
   TFileDescriptor file(fd, temp);
@@ -175,18 +178,21 @@ bool ReplaceThroughTemporaryFile(const QString& path, const QByteArray& target,
   if (!WriteAll(fd, content)) RaiseFailedWrite(path);
   if (fsync(fd) != 0 || file.Close() != 0) RaiseWriteError(path, errno);
   if (const auto& hook = WindowHook()) hook(temp);
-  if (rename(temp.constData(), target.constData()) != 0) RaiseCreateError(path, errno);
+  if (rename(temp.constData(), target.constData()) != 0) {
+    // The temporary file goes with file.
+    if (RefusesReplace(errno)) return false;
+    RaiseCreateError(path, errno);
+  }
   file.Keep();
   SyncDirectory(dir);
   return true;
 }
 
-// Rewrites the file where it lies, for a directory that takes no temporary file: the previous
-// content is lost with the first byte written, so a write that fails part-way leaves the file
-// damaged. A missing file is made here, and removed again if its content does not get through.
+// Rewrites the file where it lies, for a file that cannot be replaced: the previous content is
+// lost with the first byte written, so a write that fails part-way leaves the file damaged. A
+// missing file is made here, and removed again if its content does not get through.
 void RewriteInPlace(const QString& path, const QByteArray& target, const QByteArray& dir,
                     bool exists, const QByteArray& content) {
-  const TSignalHold hold;
   const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (exists ? 0 : O_CREAT | O_EXCL);
   const int fd = open(target.constData(), flags, 0666);
   if (fd < 0) RaiseCreateError(path, errno);
@@ -232,6 +238,9 @@ void ReplaceFile(const QString& path, const QByteArray& content) {
   // Rewriting the same bytes would cost two flushes to disk for nothing.
   if (exists && HoldsAlready(target, old, content)) return;
 
+  // Held across both ways, so that a signal acts only once the file is written and a failed
+  // file is gone.
+  const TSignalHold hold;
   if (dir_denied != 0 ||
       !ReplaceThroughTemporaryFile(path, target, dir, base, exists ? &old : nullptr, content)) {
     RewriteInPlace(path, target, dir, exists, content);

@@ -11,8 +11,9 @@
 // temporary files of the same name left by processes that no longer exist are removed.
 //
 // Where the directory takes no temporary file (it cannot be written, or the temporary name is
-// too long for the system) but the file itself can be written, or made there, the file is
-// rewritten in place instead: written from its start, cut to the new length and flushed to
+// too long for the system), or the file no rename over it (a sticky directory's file of another
+// owner, a file mounted on its own), but the file itself can be written, or made there, the file
+// is rewritten in place instead: written from its start, cut to the new length and flushed to
 // disk, the signals held as well. That is no replace in one step: a write that fails part-way
 // leaves the file damaged.
 //

@@ -23,14 +23,16 @@ class UnprivilegedUser {
  public:
   static constexpr uid_t kNobody = 65534;
 
-  explicit UnprivilegedUser(const QString& dir) {
+  // With keep_owners, the directory stays whose it is, for a test about files of another owner;
+  // its modes must let nobody in.
+  explicit UnprivilegedUser(const QString& dir, bool keep_owners = false) {
     if (geteuid() != 0) return;
     const QByteArray path = QFile::encodeName(dir);
     getresuid(&uid_[0], &uid_[1], &uid_[2]);
     getresgid(&gid_[0], &gid_[1], &gid_[2]);
     groups_.resize(getgroups(0, nullptr));
     getgroups(static_cast<int>(groups_.size()), groups_.data());
-    if (nftw(path.constData(), HandOver, 16, FTW_PHYS) != 0) {
+    if (!keep_owners && nftw(path.constData(), HandOver, 16, FTW_PHYS) != 0) {
       why_ = "cannot hand " + path.toStdString() + " to nobody: " + std::strerror(errno);
       return;
     }

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +22,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/ini_file.h"
 #include "tests/runtime/ini_file/ini_test_dir.h"
+#include "tests/runtime/ini_file/mount_namespace.h"
 #include "tests/support/printers.h"
 #include "tests/support/raw_files.h"
 #include "tests/support/unprivileged_user.h"
@@ -52,6 +51,18 @@ QString FullPath(const QString& path) {
 
 class IniFileFailureTest : public IniTestDir {};
 
+// Runs body in a child process with a file system of its own at dir, mounted with flags and
+// options, gone with the child.
+ChildReport OnAFileSystemOfItsOwn(const QByteArray& dir, unsigned long flags, const char* options,
+                                  const std::function<ChildReport()>& body) {
+  return InOwnMountNamespace([&] {
+    if (mount("tmpfs", dir.constData(), "tmpfs", flags, options) != 0) {
+      return Trouble(QStringLiteral("cannot mount a file system: ") + strerror(errno), true);
+    }
+    return body();
+  });
+}
+
 // A write-back that cannot be done: what the directory holds first, and the path written.
 struct Unwritable {
   const char* name;
@@ -60,7 +71,8 @@ struct Unwritable {
   std::vector<std::pair<const char*, unsigned>> modes;  // set once all are made
   const char* path;
   int reason;
-  bool changed;  // the copy in memory differs from the file
+  bool changed;                        // the copy in memory differs from the file
+  const char* read_only_fs = nullptr;  // a directory made a read-only file system of its own
 };
 
 void PrintTo(const Unwritable& c, std::ostream* os) {
@@ -77,22 +89,31 @@ TEST_P(WriteBackFailureTest, IsACreateErrorAndChangesNothing) {
   for (const auto& [name, bytes] : c.files) WriteBytes(Path(name), bytes);
   for (const auto& [name, mode] : c.modes) SetMode(Path(name), mode);
   const QString path = Path(c.path);
-  TIniFile ini(path);
-  EXPECT_EQ(ini.ReadInteger("Form", "W", 320), 320);
-  if (c.changed) ini.WriteInteger("Form", "X", 12345);
-  const auto before = Snapshot();
-  const auto failure = Capture([&] { ini.UpdateFile(); });
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->class_name, "EFCreateError");
-  EXPECT_TRUE(failure->message.contains(FullPath(path))) << failure->message.toStdString();
-  EXPECT_TRUE(failure->message.contains(QString::fromLocal8Bit(std::strerror(c.reason))))
-      << failure->message.toStdString();
-  EXPECT_EQ(Snapshot(), before);
+  const auto write_back = [&] {
+    TIniFile ini(path);
+    if (ini.ReadInteger("Form", "W", 320) != 320) return Trouble("the load did not go through");
+    if (c.changed) ini.WriteInteger("Form", "X", 12345);
+    const auto before = Snapshot();
+    const auto failure = Capture([&] { ini.UpdateFile(); });
+    if (!failure.has_value()) return Trouble("the write-back went through");
+    return ChildReport{{}, false, failure->class_name, failure->message, Snapshot() == before, {}};
+  };
+  const ChildReport report = c.read_only_fs == nullptr
+                                 ? write_back()
+                                 : OnAFileSystemOfItsOwn(QFile::encodeName(Path(c.read_only_fs)),
+                                                         MS_RDONLY, nullptr, write_back);
+  ASSERT_EQ(report.trouble, "");
+  EXPECT_EQ(report.class_name, "EFCreateError");
+  EXPECT_TRUE(report.message.contains(FullPath(path))) << report.message.toStdString();
+  EXPECT_TRUE(report.message.contains(QString::fromLocal8Bit(std::strerror(c.reason))))
+      << report.message.toStdString();
+  EXPECT_TRUE(report.unchanged);
 }
 
 // The unchanged one: leaving a file that holds these bytes already alone must not let a
 // write-back that could not have been done pass. A read-only file stays one in a directory that
-// takes no new file beside it, where the file would be rewritten in place.
+// takes no new file beside it, where the file would be rewritten in place. A read-only file
+// system is named as such, not as a lack of permission.
 INSTANTIATE_TEST_SUITE_P(
     Paths, WriteBackFailureTest,
     ::testing::Values(
@@ -124,6 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "ro/settings.ini",
                    EACCES,
                    true},
+        Unwritable{"MissingFileOnReadOnlyFileSystem",
+                   {"ro"},
+                   {},
+                   {},
+                   "ro/settings.ini",
+                   EROFS,
+                   true,
+                   "ro"},
         Unwritable{"DirectoryAtThePath", {"settings.ini"}, {}, {}, "settings.ini", EISDIR, true},
         Unwritable{"MissingDirectory", {}, {}, {}, "absent/settings.ini", ENOENT, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -211,137 +240,41 @@ TEST_F(IniFileFailureTest, UnreadableFile) {
   EXPECT_TRUE(failure->message.contains(FullPath(path)));
 }
 
-// Writes text to a file of /proc/self.
-bool WriteProc(const char* name, const std::string& text) {
-  const int fd = open(name, O_WRONLY | O_CLOEXEC);
-  const bool written = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
-  if (fd >= 0) close(fd);
-  return written;
-}
-
-// Gives this process a mount namespace of its own, whose mounts neither reach other processes
-// nor outlive it. Without the privilege for that (any user but root) it makes a user namespace
-// first, with its own ids mapped into it, where the kernel lets it. Empty, or why not.
-std::string OwnMountNamespace() {
-  const auto failed = [](const char* what) { return what + std::string(": ") + strerror(errno); };
-  if (unshare(CLONE_NEWNS) != 0) {
-    const std::string uid = std::to_string(geteuid());
-    const std::string gid = std::to_string(getegid());
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return failed("cannot make a user namespace");
-    if (!WriteProc("/proc/self/setgroups", "deny") ||
-        !WriteProc("/proc/self/uid_map", uid + " " + uid + " 1") ||
-        !WriteProc("/proc/self/gid_map", gid + " " + gid + " 1")) {
-      return failed("cannot map the ids into the user namespace");
-    }
-  }
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    return failed("cannot make the mounts private");
-  }
-  return {};
-}
-
-// What a child process saw: the failure, the file afterwards, whether the directory stayed as it
-// was, and whatever went wrong on the way there (nothing, or why).
-struct ChildReport {
-  QString trouble;
-  bool skip = false;  // the trouble is that the system does not allow what the test needs
-  QString class_name;
-  QString message;
-  bool unchanged = false;
-  QByteArray file;
-};
-
-ChildReport Trouble(const QString& why, bool skip = false) {
-  ChildReport report;
-  report.trouble = why;
-  report.skip = skip;
-  return report;
-}
-
-QDataStream& operator<<(QDataStream& s, const ChildReport& r) {
-  return s << r.trouble << r.skip << r.class_name << r.message << r.unchanged << r.file;
-}
-QDataStream& operator>>(QDataStream& s, ChildReport& r) {
-  return s >> r.trouble >> r.skip >> r.class_name >> r.message >> r.unchanged >> r.file;
-}
-
-// Runs body in a child process with a small file system of its own at dir, gone with the child.
-ChildReport OnASmallFileSystem(const QByteArray& dir, const std::function<ChildReport()>& body) {
-  int channel[2];
-  if (pipe(channel) != 0) return Trouble("cannot make a pipe");
-  const pid_t child = fork();
-  if (child < 0) return Trouble("cannot fork");
-  if (child == 0) {
-    close(channel[0]);
-    ChildReport report;
-    const std::string why = OwnMountNamespace();
-    if (!why.empty()) {
-      report = Trouble(QString::fromStdString(why), true);
-    } else if (mount("tmpfs", dir.constData(), "tmpfs", 0, "size=64k") != 0) {
-      report =
-          Trouble(QStringLiteral("cannot mount a small file system: ") + strerror(errno), true);
-    } else {
-      // Nothing may leave the child but its report: the test runner would carry on in it.
-      try {
-        report = body();
-      } catch (...) {
-        report = Trouble("an unexpected exception");
-      }
-    }
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << report;
-    const bool sent = write(channel[1], bytes.constData(), bytes.size()) == bytes.size();
-    _exit(sent ? 0 : 1);
-  }
-  close(channel[1]);
-  QByteArray bytes;
-  char buffer[4096];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ChildReport report;
-  QDataStream in(bytes);
-  in >> report;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report.trouble += " (the child failed)";
-  return report;
-}
-
 TEST_F(IniFileFailureTest, FullDiskKeepsThePreviousFile) {
   MakeDir(Path("disk"));
   const QString path = Path("disk/settings.ini");
-  const ChildReport report = OnASmallFileSystem(QFile::encodeName(Path("disk")), [&] {
-    QFile old(path);
-    if (!old.open(QIODevice::WriteOnly) || old.write(kOldContent) != kOldContent.size()) {
-      return Trouble("cannot write the previous file");
-    }
-    old.close();
+  const ChildReport report =
+      OnAFileSystemOfItsOwn(QFile::encodeName(Path("disk")), 0, "size=64k", [&] {
+        QFile old(path);
+        if (!old.open(QIODevice::WriteOnly) || old.write(kOldContent) != kOldContent.size()) {
+          return Trouble("cannot write the previous file");
+        }
+        old.close();
 
-    // Fill the file system, then free one page so that the write-back fails part-way.
-    const QByteArray filler_path = QFile::encodeName(Path("disk/filler"));
-    const int fd = open(filler_path.constData(), O_WRONLY | O_CREAT, 0644);
-    if (fd < 0) return Trouble("cannot make the filler");
-    const QByteArray page(4096, 'f');
-    off_t size = 0;
-    for (ssize_t n; (n = write(fd, page.constData(), page.size())) > 0;) size += n;
-    if (errno != ENOSPC || ftruncate(fd, size - 4096) != 0) {
-      return Trouble(QStringLiteral("cannot fill the file system: ") + strerror(errno));
-    }
-    close(fd);
+        // Fill the file system, then free one page so that the write-back fails part-way.
+        const QByteArray filler_path = QFile::encodeName(Path("disk/filler"));
+        const int fd = open(filler_path.constData(), O_WRONLY | O_CREAT, 0644);
+        if (fd < 0) return Trouble("cannot make the filler");
+        const QByteArray page(4096, 'f');
+        off_t size = 0;
+        for (ssize_t n; (n = write(fd, page.constData(), page.size())) > 0;) size += n;
+        if (errno != ENOSPC || ftruncate(fd, size - 4096) != 0) {
+          return Trouble(QStringLiteral("cannot fill the file system: ") + strerror(errno));
+        }
+        close(fd);
 
-    TIniFile ini(path);
-    for (int i = 0; i < 1000; ++i) ini.WriteInteger("Form", QStringLiteral("Key%1").arg(i), i);
-    const auto before = Snapshot();
-    const auto failure = Capture([&] { ini.UpdateFile(); });
-    if (!failure.has_value()) return Trouble("the write-back went through");
-    return ChildReport{{},
-                       false,
-                       failure->class_name,
-                       failure->message,
-                       Snapshot() == before,
-                       ReadRaw(QFile::encodeName(path))};
-  });
+        TIniFile ini(path);
+        for (int i = 0; i < 1000; ++i) ini.WriteInteger("Form", QStringLiteral("Key%1").arg(i), i);
+        const auto before = Snapshot();
+        const auto failure = Capture([&] { ini.UpdateFile(); });
+        if (!failure.has_value()) return Trouble("the write-back went through");
+        return ChildReport{{},
+                           false,
+                           failure->class_name,
+                           failure->message,
+                           Snapshot() == before,
+                           ReadRaw(QFile::encodeName(path))};
+      });
   if (report.skip) GTEST_SKIP() << report.trouble.toStdString();
   ASSERT_EQ(report.trouble, "");
   EXPECT_EQ(report.class_name, "EWriteError");

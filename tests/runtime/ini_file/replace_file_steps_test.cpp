@@ -138,6 +138,7 @@ struct Replace {
   const char* via_link;  // a symbolic link to the file, made in the test's directory
   Where where;
   std::vector<std::string> steps;
+  int refused_rename = 0;  // the error the rename over the file fails with; 0 for none
 };
 
 void PrintTo(const Replace& c, std::ostream* os) {
@@ -149,12 +150,15 @@ const std::vector<std::string> kThroughATemporaryFile = {
     "rename over the file", "fsync its directory", "close its directory"};
 const std::vector<std::string> kInPlace = {"write the file", "ftruncate the file", "fsync the file",
                                            "close the file"};
+const std::vector<std::string> kInPlaceOnceTheRenameIsRefused = {
+    "write something else", "fsync something else", "close something else", "rename over the file",
+    "write the file",       "ftruncate the file",   "fsync the file",       "close the file"};
 
 class ReplaceFileStepsTest : public IniTestDir, public ::testing::WithParamInterface<Replace> {};
 
 // The content is on disk before the rename makes it the file's, and the rename is on disk
 // before the replace returns. In place, the file is cut to its new length before it is flushed,
-// and a file made there has its name flushed too.
+// and a file made there has its name flushed too. Nothing is left beside the file.
 TEST_P(ReplaceFileStepsTest, TheContentIsOnDiskBeforeTheReplaceReturns) {
   const Replace& c = GetParam();
   QString file;
@@ -174,11 +178,15 @@ TEST_P(ReplaceFileStepsTest, TheContentIsOnDiskBeforeTheReplaceReturns) {
   std::vector<Call> calls;
   {
     const Recording recording;
-    ReplaceFile(path, kNew);
+    failRename = c.refused_rename;
+    EXPECT_NO_THROW(ReplaceFile(path, kNew));
+    failRename = 0;
     calls = recording.Calls();
   }
+  const QByteArray native = QFile::encodeName(file);
   EXPECT_EQ(ReadBytes(file), kNew);
-  EXPECT_EQ(Steps(calls, QFile::encodeName(file)), c.steps);
+  EXPECT_EQ(Steps(calls, native), c.steps);
+  EXPECT_EQ(RawEntries(native.left(native.lastIndexOf('/'))), QList<QByteArray>{"settings.ini"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,13 +204,24 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr,
                 Where::kNameTooLong,
                 {"write the file", "ftruncate the file", "fsync the file", "close the file",
-                 "fsync its directory", "close its directory"}}),
+                 "fsync its directory", "close its directory"}},
+        // A sticky directory's file of another owner, a file mounted on its own, a security
+        // module's refusal, a file system that moves no file there.
+        Replace{"RenameRefusedForOtherOwner", true, nullptr, Where::kWritableDirectory,
+                kInPlaceOnceTheRenameIsRefused, EPERM},
+        Replace{"RenameRefusedForAMountedFile", true, nullptr, Where::kWritableDirectory,
+                kInPlaceOnceTheRenameIsRefused, EBUSY},
+        Replace{"RenameRefusedByASecurityModule", true, nullptr, Where::kWritableDirectory,
+                kInPlaceOnceTheRenameIsRefused, EACCES},
+        Replace{"RenameRefusedAcrossFileSystems", true, nullptr, Where::kWritableDirectory,
+                kInPlaceOnceTheRenameIsRefused, EXDEV}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ReplaceFileRenameTest : public IniTestDir {};
 
-// The new content was complete beside the file when the rename failed: the replace reports it
-// as a file it could not create, the file keeps its bytes, and nothing is left beside it.
+// The new content was complete beside the file when the rename failed for a reason other than a
+// refusal: the replace reports it as a file it could not create, the file keeps its bytes, and
+// nothing is left beside it.
 TEST_F(ReplaceFileRenameTest, AFailedRenameIsACreateErrorAndLeavesTheOldFileAlone) {
   const QString path = Path("settings.ini");
   WriteBytes(path, kOld);
@@ -212,7 +231,7 @@ TEST_F(ReplaceFileRenameTest, AFailedRenameIsACreateErrorAndLeavesTheOldFileAlon
   QString failure;
   {
     const Recording recording;
-    failRename = EBUSY;
+    failRename = EIO;
     try {
       ReplaceFile(path, kNew);
     } catch (const EFCreateError& e) {
@@ -225,7 +244,7 @@ TEST_F(ReplaceFileRenameTest, AFailedRenameIsACreateErrorAndLeavesTheOldFileAlon
                                 << inWindow.join(u' ').toStdString();
   EXPECT_EQ(failure, QStringLiteral("Cannot create file \"%1\". %2")
                          .arg(QDir::cleanPath(QFileInfo(path).absoluteFilePath()),
-                              QString::fromLocal8Bit(std::strerror(EBUSY))));
+                              QString::fromLocal8Bit(std::strerror(EIO))));
   EXPECT_EQ(Snapshot(), before);
 }
 

@@ -108,16 +108,24 @@ class ReplaceFileTest : public IniTestDir {};
 
 // The file size limit signal left at its default: the write that goes over the limit fails and
 // is reported, and the process goes on. Through a temporary file the previous file stays; in
-// place, in a directory that takes no temporary file, the file is still there.
+// place, in a directory that takes no temporary file, the file is still there, and one that the
+// write made is gone again.
 TEST_F(ReplaceFileTest, WriteOverTheFileSizeLimitIsAWriteError) {
   MakeDir(Path("ro"));
-  for (const QString name : {"settings.ini", "ro/settings.ini"}) {
-    SCOPED_TRACE(name.toStdString());
-    const QString path = Path(name);
-    const bool in_place = name.startsWith("ro/");
+  struct Place {
+    const char* what;
+    QString path;
+    bool in_place;
+    bool exists;
+  };
+  for (const Place& place : {Place{"through a temporary file", Path("settings.ini"), false, true},
+                             Place{"in place", Path("ro/settings.ini"), true, true},
+                             Place{"made in place", DeepPath("settings.ini", 4093), true, false}}) {
+    SCOPED_TRACE(place.what);
+    const QString& path = place.path;
     SetMode(Path("ro"), 0755);
-    WriteBytes(path, kOld);
-    if (in_place) SetMode(Path("ro"), 0555);
+    if (place.exists) WriteBytes(path, kOld);
+    SetMode(Path("ro"), 0555);
     const auto before = Snapshot();
     const std::string ending = InChild([&] {
       std::signal(SIGXFSZ, SIG_DFL);
@@ -136,8 +144,11 @@ TEST_F(ReplaceFileTest, WriteOverTheFileSizeLimitIsAWriteError) {
     });
     EXPECT_EQ(ending, "exit 0");
     EXPECT_EQ(Snapshot().keys(), before.keys());
-    if (!in_place) {
+    if (!place.in_place) {
       EXPECT_EQ(ReadBytes(path), kOld);
+    }
+    if (!place.exists) {
+      EXPECT_FALSE(QFile::exists(path)) << "the file the write made is left";
     }
   }
 }

@@ -1,15 +1,20 @@
-// Files whose directory takes no temporary file beside them, but which can themselves be written.
+// Files that cannot be replaced through a temporary file beside them, but can themselves be
+// written.
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "runtime/exceptions.h"
 #include "runtime/replace_file.h"
 #include "tests/runtime/ini_file/ini_test_dir.h"
+#include "tests/runtime/ini_file/mount_namespace.h"
 #include "tests/support/printers.h"
 #include "tests/support/raw_files.h"
 #include "tests/support/unprivileged_user.h"
@@ -20,10 +25,12 @@ namespace {
 const QByteArray kOld = "[Form]\nX=1\nY=3\nW=300\n\n";
 const QByteArray kNew = "[Form]\nX=2\n\n";
 
-// Why the directory takes no temporary file.
+// Why the file is not replaced through a temporary file.
 enum class Refusal {
   kReadOnlyDirectory,  // mode 555
   kNameTooLong,        // the file's path is a few bytes short of the system's limit
+  kStickyDirectory,    // mode 1777, with the file and the directory root's
+  kMountedFile,        // another file is mounted at the path
 };
 
 struct InPlace {
@@ -45,31 +52,58 @@ class RewriteInPlaceTest : public IniTestDir, public ::testing::WithParamInterfa
 TEST_P(RewriteInPlaceTest, TheFileTakesTheContentWhereItLies) {
   const InPlace& c = GetParam();
   QString path;
-  if (c.refusal == Refusal::kReadOnlyDirectory) {
-    MakeDir(Path("ro"));
-    path = Path("ro/settings.ini");
+  QString held;  // the file that takes the content: the one at the path, or the one mounted there
+  if (c.refusal == Refusal::kNameTooLong) {
+    path = held = DeepPath("settings.ini", 4093);
   } else {
-    path = DeepPath("settings.ini", 4093);
+    MakeDir(Path("dir"));
+    path = held = Path("dir/settings.ini");
   }
-  const QByteArray file = QFile::encodeName(path);
-  const QByteArray dir = file.left(file.lastIndexOf('/'));
+  if (c.refusal == Refusal::kMountedFile) {
+    WriteBytes(path, "");
+    held = Path("elsewhere.ini");
+  }
+  const QByteArray file = QFile::encodeName(held);
+  const QByteArray dir = QFile::encodeName(path).left(QFile::encodeName(path).lastIndexOf('/'));
   if (c.mode != 0) {
-    WriteBytes(path, kOld);
-    SetMode(path, c.mode);
+    WriteBytes(held, kOld);
+    SetMode(held, c.mode);
     // Back-dated, so that a rewrite shows even where time stamps are coarse.
     const timespec past[2] = {{946684800, 0}, {946684800, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, file.constData(), past, 0), 0);
   }
-  if (c.refusal == Refusal::kReadOnlyDirectory) SetMode(Path("ro"), 0555);
+  if (c.refusal == Refusal::kReadOnlyDirectory) SetMode(Path("dir"), 0555);
+  if (c.refusal == Refusal::kStickyDirectory) {
+    SetMode(Path("dir"), 01777);
+    SetMode(Path(""), 0711);
+  }
   std::optional<UnprivilegedUser> user;
   if (c.as_nobody) {
-    user.emplace(Path(""));
+    const bool sticky = c.refusal == Refusal::kStickyDirectory;
+    if (sticky && geteuid() != 0) GTEST_SKIP() << "only root can give the file another owner";
+    user.emplace(sticky ? Path("dir") : Path(""), sticky);
     if (!user->Bound()) GTEST_SKIP() << user->Why();
   }
   const FileIdentity before = Identify(file);
   const QByteArray content = c.changed ? kNew : kOld;
 
-  EXPECT_NO_THROW(ReplaceFile(path, content));
+  if (c.refusal == Refusal::kMountedFile) {
+    const ChildReport report = InOwnMountNamespace([&] {
+      if (mount(file.constData(), QFile::encodeName(path).constData(), nullptr, MS_BIND, nullptr) !=
+          0) {
+        return Trouble(QStringLiteral("cannot mount the file: ") + strerror(errno));
+      }
+      try {
+        ReplaceFile(path, content);
+      } catch (const Exception& e) {
+        return Trouble(e.Message());
+      }
+      return ChildReport{};
+    });
+    ASSERT_EQ(report.trouble, "");
+  } else {
+    EXPECT_NO_THROW(ReplaceFile(path, content));
+  }
 
   EXPECT_EQ(ReadRaw(file), content);
   EXPECT_EQ(RawEntries(dir), QList<QByteArray>{"settings.ini"});
@@ -77,12 +111,12 @@ TEST_P(RewriteInPlaceTest, TheFileTakesTheContentWhereItLies) {
   if (c.mode == 0) {
     const mode_t mask = umask(0);
     umask(mask);
-    EXPECT_EQ(Mode(path), 0666 & ~mask);
+    EXPECT_EQ(Mode(held), 0666 & ~mask);
   } else if (c.changed) {
     EXPECT_EQ(after.device, before.device);
     EXPECT_EQ(after.inode, before.inode);
     EXPECT_NE(after, before) << "rewritten";
-    EXPECT_EQ(Mode(path), c.mode);
+    EXPECT_EQ(Mode(held), c.mode);
   } else {
     EXPECT_EQ(after, before);
   }
@@ -98,7 +132,11 @@ INSTANTIATE_TEST_SUITE_P(Files, RewriteInPlaceTest,
                                            InPlace{"ChangedFileWhereATemporaryNameIsTooLong",
                                                    Refusal::kNameTooLong, 0640, true, false},
                                            InPlace{"MissingFileWhereATemporaryNameIsTooLong",
-                                                   Refusal::kNameTooLong, 0, true, false}),
+                                                   Refusal::kNameTooLong, 0, true, false},
+                                           InPlace{"ChangedRootFileInStickyDirectoryAsNobody",
+                                                   Refusal::kStickyDirectory, 0666, true, true},
+                                           InPlace{"ChangedFileMountedAtThePath",
+                                                   Refusal::kMountedFile, 0640, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
