@@ -3,9 +3,12 @@
 Usage: test_harness.py BARE_WINDOW [unittest options]
 """
 
+import json
 import os
+import re
 import signal
 import socket
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -14,7 +17,7 @@ from concurrent.futures import ThreadPoolExecutor
 from Xlib import X
 
 from harness import (X_TMP, HarnessError, Program, Rect, ServerPerClass, XServer, exe_from_args,
-                     remove_server_files, wait_until)
+                     home_env, remove_server_files, spawn, stop_process, wait_until)
 
 BARE_WINDOW = None
 TITLE = "電卓"
@@ -186,6 +189,95 @@ class ServerFiles(unittest.TestCase):
                     remove_server_files(tmp, self.NUMBER, (made.st_dev, made.st_ino), self.PID)
                 self.assertEqual([name for name, path in paths.items() if os.path.exists(path)],
                                  left)
+
+
+# A test process of its own: it starts a server with openbox and the bare window (argv[1]), and
+# reports the environments that it and they ran with, and the server's display and pid.
+RUN_IN_CHILD = """
+import json, os, sys
+import harness
+
+def environ(pid):
+    with open(f"/proc/{pid}/environ", "rb") as f:
+        pairs = [e.decode("utf-8", "replace").partition("=") for e in f.read().split(b"\\0") if e]
+    return {name: value for name, _, value in pairs}
+
+with harness.XServer(window_manager=True) as x, harness.Program(x, sys.argv[1]) as program:
+    window = x.wait_for_window(program)
+    seen = {"test process": dict(os.environ), "Xvfb": environ(x._xvfb.pid),
+            "openbox": environ(x._wm.pid), "program": environ(program.pid)}
+    x.close_window(window)
+    status = program.wait()
+print(json.dumps({"seen": seen, "status": status, "display": x.display_name,
+                  "xvfb": x._xvfb.pid}))
+"""
+
+
+class PrivateHome(unittest.TestCase):
+    """A test process, and all it starts, keep their files in a home folder of their own, which
+    goes with it: the user's home and the temporary folder are left as they were."""
+
+    def test_a_run_leaves_the_home_and_temporary_folders_as_it_found_them(self):
+        scratch = self.enterContext(tempfile.TemporaryDirectory(prefix="e2e-scratch-"))
+        home, tmp = os.path.join(scratch, "home"), os.path.join(scratch, "tmp")
+        for folder in (home, tmp, os.path.join(home, ".config")):
+            os.mkdir(folder)
+        with open(os.path.join(home, ".config", "kept"), "w") as f:
+            f.write("the user's own")
+        env = {name: value for name, value in os.environ.items()
+               if name != "CALC_E2E_HOME" and not re.fullmatch(r"XDG_\w+_HOME", name)}
+        env.update(home_env(home), TMPDIR=tmp, PYTHONDONTWRITEBYTECODE="1",
+                   PYTHONPATH=os.path.dirname(os.path.abspath(__file__)))
+        home_before = tree(home)
+
+        child = spawn([sys.executable, "-c", RUN_IN_CHILD, BARE_WINDOW], env=env, cwd=scratch,
+                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            out, err = child.communicate(timeout=120)
+        finally:
+            stop_process(child)
+        self.assertEqual(child.returncode, 0, err.decode("utf-8", "replace"))
+        report = json.loads(out)
+        self.assertEqual(report["status"], 0)
+
+        # While it ran: one folder, new in its temporary folder, held every home of them all.
+        own = report["seen"]["test process"]["HOME"]
+        with self.subTest("a new folder"):
+            self.assertTrue(below(own, tmp) and own != tmp, f"home {own} is not new in {tmp}")
+        for who, environment in report["seen"].items():
+            homes = {n for n in environment if n == "HOME" or re.fullmatch(r"XDG_\w+_HOME", n)}
+            for name in sorted(homes | set(home_env(own))):
+                with self.subTest(who=who, variable=name):
+                    self.assertTrue(below(environment.get(name), own),
+                                    f"{name}={environment.get(name)!r}, not below {own}")
+
+        # After it: its home is gone, and nothing it made stays.
+        lock = read_if_there(os.path.join(X_TMP, f".X{report['display'][1:]}-lock"))
+        rows = [("its home", os.path.exists(own), False),
+                ("the user's home", tree(home), home_before),
+                ("its temporary folder", os.listdir(tmp), []),
+                ("its server's lock file", lock.strip() == str(report["xvfb"]).encode(), False)]
+        for what, after, expected in rows:
+            with self.subTest(after=what):
+                self.assertEqual(after, expected)
+
+
+def below(path, folder):
+    return path is not None and os.path.commonpath([path, folder]) == folder
+
+
+def tree(folder):
+    """Every entry below folder, by its path from there."""
+    return sorted(os.path.relpath(os.path.join(parent, name), folder)
+                  for parent, dirs, files in os.walk(folder) for name in dirs + files)
+
+
+def read_if_there(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return b""
 
 
 if __name__ == "__main__":

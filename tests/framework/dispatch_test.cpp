@@ -8,6 +8,7 @@
 #include "framework/show_message.h"
 #include "runtime/exceptions.h"
 #include "tests/support/captured_messages.h"
+#include "tests/support/printers.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "framework/grid_layout.h"
 #include "framework/label.h"
 #include "framework/panel.h"
+#include "tests/support/printers.h"
 
 namespace {
 

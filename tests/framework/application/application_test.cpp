@@ -25,6 +25,7 @@
 #include "runtime/file_name_codec.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/once_the_loop_runs.h"
+#include "tests/support/printers.h"
 #include "tests/support/test_locale.h"
 #include "tests/support/window_show_spy.h"
 

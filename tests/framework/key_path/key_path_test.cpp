@@ -20,6 +20,7 @@
 #include "runtime/exceptions.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/key_input.h"
+#include "tests/support/printers.h"
 #include "tests/support/seen_key.h"
 
 namespace {

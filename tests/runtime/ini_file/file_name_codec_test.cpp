@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "tests/support/printers.h"
+
 namespace {
 
 struct NameCase {

@@ -15,6 +15,7 @@
 #include "runtime/change_file_ext.h"
 #include "runtime/param_str.h"
 #include "tests/runtime/ini_file/ini_test_dir.h"
+#include "tests/support/printers.h"
 #include "tests/support/raw_files.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/ini_file.h"
 #include "tests/runtime/ini_file/ini_test_dir.h"
+#include "tests/support/printers.h"
 
 namespace {
 
