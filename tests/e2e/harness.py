@@ -227,6 +227,40 @@ def unprivileged_user(directory):
     return NOBODY
 
 
+def _run(argv):
+    """Runs argv with no standard input: "" when it exits with status 0, else what it said."""
+    try:
+        done = subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, timeout=DEFAULT_TIMEOUT)
+    except OSError as e:
+        return f"cannot run {argv[0]}: {e.strerror}"
+    except subprocess.SubprocessError as e:
+        return str(e)
+    said = done.stdout.decode("utf-8", "replace").strip()
+    return "" if done.returncode == 0 else said or f"{argv[0]} exited with {done.returncode}"
+
+
+def root_owned(case, *paths):
+    """For a test about files of another owner, that need not run as root: gives paths to root
+    until the test case ends, however it ends; then they are the process's again, before the
+    clean-ups registered earlier remove them. Root changes the owners itself, any other user
+    through `sudo -n`, which fails rather than waits for a password nobody can type."""
+    sudo = [] if os.geteuid() == 0 else ["sudo", "-n"]
+    if sudo:
+        refused = _run([*sudo, "true"])
+        if refused:
+            raise HarnessError("to give files to root, this test needs root, or sudo without a "
+                               f"password prompt (run `sudo -v` first); sudo -n true: {refused}")
+
+    def chown(owner):
+        failed = _run([*sudo, "chown", "-h", owner, "--", *paths])
+        if failed:
+            raise HarnessError(f"cannot give {', '.join(paths)} to {owner}: {failed}")
+
+    case.addCleanup(chown, f"{os.geteuid()}:{os.getegid()}")
+    chown("0:0")
+
+
 class Program:
     """One run of an executable on an XServer, as `user` when given; stderr and stdout are kept
     in files."""

@@ -12,7 +12,8 @@ import sys
 import tempfile
 import unittest
 
-from harness import Program, ProgramCopy, exe_from_args, module_server, unprivileged_user
+from harness import (Program, ProgramCopy, exe_from_args, module_server, root_owned,
+                     unprivileged_user)
 
 CALC = None
 TITLE = "電卓"
@@ -61,13 +62,12 @@ class SettingsInPlace(ProgramCopy, unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.dir)), ["calc", "calc.ini"])
 
     def test_file_of_another_owner_in_a_sticky_directory(self):
-        if os.geteuid() != 0:
-            self.skipTest("only root can give calc.ini another owner")
+        # The copy is the writer's (nobody's, when run as root); the directory and the settings
+        # file are root's.
         user = unprivileged_user(self.dir)
-        # The copy is nobody's; the directory and the settings file stay root's.
-        os.chown(self.dir, 0, 0)
         os.chmod(self.dir, 0o1777)
         write(self.ini, FOREIGN, 0o666)
+        root_owned(self, self.dir, self.ini)
         self.assert_rewritten_in_place(Program(x, self.exe, user=user), self.ini)
 
     def test_file_mounted_at_the_path(self):

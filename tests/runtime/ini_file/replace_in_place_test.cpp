@@ -17,6 +17,7 @@
 #include "tests/runtime/ini_file/mount_namespace.h"
 #include "tests/support/printers.h"
 #include "tests/support/raw_files.h"
+#include "tests/support/root_owned.h"
 #include "tests/support/unprivileged_user.h"
 
 namespace {
@@ -73,14 +74,17 @@ TEST_P(RewriteInPlaceTest, TheFileTakesTheContentWhereItLies) {
     ASSERT_EQ(utimensat(AT_FDCWD, file.constData(), past, 0), 0);
   }
   if (c.refusal == Refusal::kReadOnlyDirectory) SetMode(Path("dir"), 0555);
-  if (c.refusal == Refusal::kStickyDirectory) {
+  const bool sticky = c.refusal == Refusal::kStickyDirectory;
+  // Before user, so that it gives the tree back once the process is itself again.
+  std::optional<RootOwned> root_owned;
+  if (sticky) {
     SetMode(Path("dir"), 01777);
     SetMode(Path(""), 0711);
+    root_owned.emplace(Path("dir"));
+    ASSERT_TRUE(root_owned->Done()) << root_owned->Why();
   }
   std::optional<UnprivilegedUser> user;
   if (c.as_nobody) {
-    const bool sticky = c.refusal == Refusal::kStickyDirectory;
-    if (sticky && geteuid() != 0) GTEST_SKIP() << "only root can give the file another owner";
     user.emplace(sticky ? Path("dir") : Path(""), sticky);
     if (!user->Bound()) GTEST_SKIP() << user->Why();
   }
