@@ -1,7 +1,6 @@
 #include "framework/standard_error_capture.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,23 +72,4 @@ QByteArray TStandardErrorCapture::Read(qint64 from, qint64 to) const {
   }
   bytes.truncate(got);
   return bytes;
-}
-
-void WriteStandardError(const QByteArray& data) {
-  // The run-time ignores SIGPIPE, so a pipe that nobody reads only fails the write.
-  const char* next = data.constData();
-  qint64 left = data.size();
-  while (left > 0) {
-    const ssize_t n = write(STDERR_FILENO, next, left);
-    if (n > 0) {
-      next += n;
-      left -= n;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // Someone made the descriptor non-blocking; wait as a blocking one would.
-      pollfd wait = {STDERR_FILENO, POLLOUT, 0};
-      poll(&wait, 1, -1);
-    } else if (n == 0 || errno != EINTR) {
-      return;
-    }
-  }
 }

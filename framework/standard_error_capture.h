@@ -25,6 +25,3 @@ class TStandardErrorCapture {
   int saved_ = -1;
   int saved_flags_ = 0;
 };
-
-// Writes all of data to descriptor 2, or as much as it takes.
-void WriteStandardError(const QByteArray& data);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "framework/standard_error.h"
 #include "framework/standard_error_capture.h"
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include "framework/standard_error.h"
+
 namespace {
 
 // Descriptor 2 is a pipe for each test, its own again afterwards.
