@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "framework/standard_error.h"
 
 namespace {
 
@@ -43,7 +46,7 @@ TStandardErrorCapture::~TStandardErrorCapture() {
   if (file_ >= 0) close(file_);
 }
 
-void TStandardErrorCapture::Restore() {
+void TStandardErrorCapture::Restore() noexcept {
   if (saved_ < 0) return;
   Dup2(saved_, STDERR_FILENO);
   fcntl(STDERR_FILENO, F_SETFD, saved_flags_);
@@ -51,7 +54,7 @@ void TStandardErrorCapture::Restore() {
   saved_ = -1;
 }
 
-qint64 TStandardErrorCapture::Size() const {
+qint64 TStandardErrorCapture::Size() const noexcept {
   struct stat status {};
   if (file_ < 0 || fstat(file_, &status) != 0) return 0;
   return status.st_size;
@@ -72,4 +75,19 @@ QByteArray TStandardErrorCapture::Read(qint64 from, qint64 to) const {
   }
   bytes.truncate(got);
   return bytes;
+}
+
+void TStandardErrorCapture::PassOn(qint64 from, qint64 to) const noexcept {
+  const int saved = errno;
+  char buffer[4096];
+  while (file_ >= 0 && from < to) {
+    const ssize_t n = pread(file_, buffer, std::min<qint64>(sizeof buffer, to - from), from);
+    if (n > 0) {
+      WriteStandardError(buffer, n);
+      from += n;
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  errno = saved;
 }
