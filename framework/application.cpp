@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <vector>
 
 #include "framework/show_message.h"
+#include "framework/standard_error.h"
 #include "framework/toolkit_start.h"
 #include "framework/window_destroyed_watch.h"
 #include "runtime/exceptions.h"
@@ -63,8 +63,7 @@ void ReportUnhandled(const std::exception_ptr& e, const void* address) {
       "Exception " + className.toLocal8Bit() + " in module " + ModuleName() + " at " +
       QByteArray::number(static_cast<qulonglong>(offset), 16).rightJustified(16, '0') + ".\n" +
       bytes + "\n";
-  std::fputs(report.constData(), stderr);
-  std::fflush(stderr);
+  WriteStandardError(report);
 }
 
 TApplication& Instance() {

@@ -1,12 +1,14 @@
 #include "framework/standard_error_capture.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "framework/standard_error.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ TStandardErrorCapture::~TStandardErrorCapture() {
   if (file_ >= 0) close(file_);
 }
 
-void TStandardErrorCapture::Restore() {
+void TStandardErrorCapture::Restore() noexcept {
   if (saved_ < 0) return;
   Dup2(saved_, STDERR_FILENO);
   fcntl(STDERR_FILENO, F_SETFD, saved_flags_);
@@ -52,7 +54,7 @@ void TStandardErrorCapture::Restore() {
   saved_ = -1;
 }
 
-qint64 TStandardErrorCapture::Size() const {
+qint64 TStandardErrorCapture::Size() const noexcept {
   struct stat status {};
   if (file_ < 0 || fstat(file_, &status) != 0) return 0;
   return status.st_size;
@@ -75,21 +77,17 @@ QByteArray TStandardErrorCapture::Read(qint64 from, qint64 to) const {
   return bytes;
 }
 
-void WriteStandardError(const QByteArray& data) {
-  // The run-time ignores SIGPIPE, so a pipe that nobody reads only fails the write.
-  const char* next = data.constData();
-  qint64 left = data.size();
-  while (left > 0) {
-    const ssize_t n = write(STDERR_FILENO, next, left);
+void TStandardErrorCapture::PassOn(qint64 from, qint64 to) const noexcept {
+  const int saved = errno;
+  char buffer[4096];
+  while (file_ >= 0 && from < to) {
+    const ssize_t n = pread(file_, buffer, std::min<qint64>(sizeof buffer, to - from), from);
     if (n > 0) {
-      next += n;
-      left -= n;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // Someone made the descriptor non-blocking; wait as a blocking one would.
-      pollfd wait = {STDERR_FILENO, POLLOUT, 0};
-      poll(&wait, 1, -1);
+      WriteStandardError(buffer, n);
+      from += n;
     } else if (n == 0 || errno != EINTR) {
-      return;
+      break;
     }
   }
+  errno = saved;
 }

@@ -1,36 +1,42 @@
 #include "framework/toolkit_start.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QByteArray>
-#include <QString>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
+#include "framework/crash_signals.h"
+#include "framework/display_failure_line.h"
+#include "framework/standard_error.h"
 #include "framework/standard_error_capture.h"
 
 namespace {
 
-// A message of the toolkit, kept to be passed on later. The file, function and category of a
-// message context are string literals, so the pointers stay good.
-struct THeldMessage {
-  QtMsgType type;
-  const char* file;
-  int line;
-  const char* function;
-  const char* category;
-  QString text;
-  // How much of the captured standard error came before it, to keep the two in their order.
-  qint64 after;
-};
+// A page is more than any reason; what a library might flood the standard error with is cut.
+constexpr qint64 kWrittenInLine = 4096;
 
+// What the running start has captured and been told. Its message handler, an exit() and a crash
+// during it all reach it.
 struct TStarting {
   std::mutex lock;
-  std::vector<THeldMessage> held;
-  // Null once the toolkit has started.
+  // Set outside a start, and by whichever of its ends passes the capture on: only one does.
+  std::atomic<bool> ended{true};
   TStandardErrorCapture* capture = nullptr;
   QtMessageHandler previous = nullptr;
+  // Each written into the capture by the previous handler, in its place among the bytes.
+  std::vector<TStartMessage> said;
+  // Qt aborts right after a warning or a critical message that its settings make fatal. An
+  // abort in the thread that gave the last message, with nothing captured since, is taken for
+  // that, and if_fatal is written then: made beforehand, as the abort arrives in a signal handler.
+  pid_t warned_in = 0;
+  qint64 warned_at = 0;
+  QByteArray if_fatal;
 };
 
 TStarting& Starting() {
@@ -38,77 +44,151 @@ TStarting& Starting() {
   return starting;
 }
 
-// The X platform's reason comes first: it is the platform this program runs on, and one tried
-// before it (Wayland's, when WAYLAND_DISPLAY is set) may only say that it is not installed.
-// What the X libraries wrote to the standard error directly, such as the server's refusal,
-// follows it.
-QByteArray Reason(const std::vector<THeldMessage>& held, const QString& fatal,
-                  const QByteArray& written) {
-  const auto from_x = std::find_if(held.begin(), held.end(), [](const THeldMessage& m) {
-    return m.category && std::strcmp(m.category, "qt.qpa.xcb") == 0;
-  });
-  const THeldMessage* chosen = from_x != held.end() ? &*from_x
-                               : held.empty()       ? nullptr
-                                                    : &held.front();
-  // Qt's fatal message only adds that no platform could start.
-  QByteArray reason = (chosen ? chosen->text : fatal.section(u'\n', 0, 0)).toLocal8Bit().trimmed();
-  if (from_x != held.end() && qEnvironmentVariableIsEmpty("DISPLAY")) {
-    reason += ": DISPLAY is not set";
-  }
-  const QByteArray more = written.simplified();
-  if (!more.isEmpty()) reason += ": " + more;
-  return reason;
+bool Claim(TStarting& s) {
+  return !s.ended.exchange(true);
 }
 
-void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  TStarting& starting = Starting();
-  std::unique_lock<std::mutex> guard(starting.lock);
-  if (!starting.capture) {
-    // Another thread's message, sent as the start ended.
-    const QtMessageHandler previous = starting.previous;
-    guard.unlock();
-    previous(type, context, text);
-    return;
+// The end that the program decides: the debug messages, which exist only when the user turned
+// them on, as they were written, then the one line; the rest that was written is folded into it.
+// Info messages are on by default, and Qt gives one as no platform starts.
+QByteArray Ending(const TStarting& s) {
+  QByteArray passed;
+  QByteArray written;
+  qint64 at = 0;
+  const auto take = [&](qint64 to) {
+    const qint64 room = kWrittenInLine - written.size();
+    if (room > 0) written += s.capture->Read(at, std::min(to, at + room));
+  };
+  for (const TStartMessage& m : s.said) {
+    take(m.begin);
+    at = m.end;
+    if (m.type == QtDebugMsg) passed += s.capture->Read(m.begin, m.end);
   }
-  if (type != QtFatalMsg) {
-    starting.held.push_back({type, context.file, context.line, context.function, context.category,
-                             text, starting.capture->Size()});
-    return;
-  }
-  starting.capture->Restore();
-  // A page is more than any reason; what a library might flood it with is cut.
-  const QByteArray written = starting.capture->Read(0, 4096);
-  WriteStandardError("Cannot open the display: " + Reason(starting.held, text, written) + "\n");
+  take(s.capture->Size());
+  return passed + DisplayFailureLine(s.said, written, qEnvironmentVariableIsEmpty("DISPLAY"));
+}
+
+[[noreturn]] void End(TStarting& s, const QByteArray& ending) {
+  s.capture->Restore();
+  WriteStandardError(ending);
   // The program has written nothing yet, so there is nothing to finish.
   std::_Exit(1);
 }
 
+// Passes a message to the previous handler, which writes it into the capture, and notes where.
+void CaptureMessage(QtMsgType type, const QMessageLogContext& context,
+                    const QString& text) noexcept {
+  TStarting& s = Starting();
+  std::unique_lock<std::mutex> guard(s.lock);
+  const QtMessageHandler previous = s.previous;
+  if (s.ended || (type == QtFatalMsg && !Claim(s))) {
+    // Another thread's message, sent as the start ended.
+    guard.unlock();
+    previous(type, context, text);
+    return;
+  }
+  s.warned_in = 0;
+  TStartMessage said{type, context.category, text, s.capture->Size(), s.capture->Size()};
+  if (type == QtFatalMsg) {
+    s.said.push_back(said);
+    End(s, Ending(s));
+  }
+  previous(type, context, text);
+  said.end = s.capture->Size();
+  s.said.push_back(said);
+  if (type == QtWarningMsg || type == QtCriticalMsg) {
+    s.if_fatal = Ending(s);
+    s.warned_in = gettid();
+    s.warned_at = said.end;
+  }
+}
+
+// A library's exit() during the start, as Xlib's when the connection breaks.
+void EndAtExit() {
+  TStarting& s = Starting();
+  const std::lock_guard<std::mutex> guard(s.lock);
+  if (Claim(s)) End(s, Ending(s));
+}
+
+// Written after what a crash passes on, which may be nothing: the toolkit's connection set-up can
+// crash on a reply that a server gone away never sent, before anyone wrote a word.
+const char* CrashLine(int signal) {
+  switch (signal) {
+    case SIGSEGV:
+      return "The toolkit crashed as it started: Segmentation fault\n";
+    case SIGBUS:
+      return "The toolkit crashed as it started: Bus error\n";
+    case SIGILL:
+      return "The toolkit crashed as it started: Illegal instruction\n";
+    case SIGFPE:
+      return "The toolkit crashed as it started: Floating point exception\n";
+    default:
+      return "The toolkit crashed as it started: Aborted\n";
+  }
+}
+
+// In a signal handler, in the thread that crashed.
+void BeforeCrash(int signal) {
+  TStarting& s = Starting();
+  if (!Claim(s)) return;
+  if (signal == SIGABRT && s.lock.try_lock()) {
+    if (s.warned_in == gettid() && s.capture->Size() == s.warned_at) {
+      s.capture->Restore();
+      WriteStandardError(s.if_fatal);
+      _exit(1);
+    }
+    s.lock.unlock();
+  }
+  const qint64 size = s.capture->Size();
+  s.capture->Restore();
+  s.capture->PassOn(0, size);
+  const char* line = CrashLine(signal);
+  WriteStandardError(line, static_cast<qint64>(std::strlen(line)));
+}
+
+// The start returned, or threw: all that it captured is passed on as it came, and messages go
+// where they went before.
+void Finish(TStarting& s, TStandardErrorCapture& capture) {
+  const std::lock_guard<std::mutex> guard(s.lock);
+  qInstallMessageHandler(s.previous);
+  if (Claim(s)) {
+    const qint64 size = capture.Size();
+    capture.Restore();
+    capture.PassOn(0, size);
+  }
+  s.capture = nullptr;
+  s.said.clear();
+  s.if_fatal.clear();
+}
+
 }  // namespace
 
-std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv) {
-  TStarting& starting = Starting();
+void GuardToolkitStart(const std::function<void()>& start) {
+  TStarting& s = Starting();
+  // Registered once the state exists, so that it runs before the state is destroyed.
+  static const bool hooked = std::atexit(EndAtExit) == 0;
+  static_cast<void>(hooked);
   TStandardErrorCapture capture;
   {
-    const std::lock_guard<std::mutex> guard(starting.lock);
-    starting.capture = &capture;
-    starting.previous = qInstallMessageHandler(HoldWhileStarting);
+    const std::lock_guard<std::mutex> guard(s.lock);
+    s.capture = &capture;
+    s.said.clear();
+    s.warned_in = 0;
+    s.previous = qInstallMessageHandler(CaptureMessage);
+    s.ended = false;
   }
-  auto qt = std::make_unique<QApplication>(argc, argv);
-  const QtMessageHandler previous = starting.previous;
-  qInstallMessageHandler(previous);
+  const TCrashSignals crashes(BeforeCrash);
+  try {
+    start();
+  } catch (...) {
+    Finish(s, capture);
+    throw;
+  }
+  Finish(s, capture);
+}
 
-  const std::lock_guard<std::mutex> guard(starting.lock);
-  capture.Restore();
-  // Passed on unchanged, in the order it came.
-  qint64 passed = 0;
-  for (const THeldMessage& m : starting.held) {
-    WriteStandardError(capture.Read(passed, m.after));
-    passed = m.after;
-    const QMessageLogContext context(m.file, m.line, m.function, m.category);
-    previous(m.type, context, m.text);
-  }
-  WriteStandardError(capture.Read(passed, capture.Size()));
-  starting.held.clear();
-  starting.capture = nullptr;
+std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv) {
+  std::unique_ptr<QApplication> qt;
+  GuardToolkitStart([&] { qt = std::make_unique<QApplication>(argc, argv); });
   return qt;
 }

@@ -2,13 +2,15 @@
 gone, or a regular file under a file size limit of 0. The calculator still ends with status 1,
 never by the signal that such a write raises, and leaves the settings file as a failed start-up
 does: as it was, or not there when it was not there before. Where the limit stops the settings
-file alone, the report is there to read.
+file alone, the report is there to read. A pipe that is full and does not block is waited for,
+and the report reaches it whole.
 
 Usage: test_report_stream.py CALC [unittest options]
 """
 
 import errno
 import os
+import re
 import resource
 import stat
 import subprocess
@@ -31,6 +33,22 @@ def closed_pipe():
     read_end, write_end = os.pipe()
     os.close(read_end)
     return write_end
+
+
+def full_pipe():
+    """A pipe whose writing end does not block, filled until it takes no more: its ends and the
+    number of bytes in it."""
+    read_end, write_end = os.pipe()
+    os.set_blocking(write_end, False)
+    filled = 0
+    # Whole pages first, then single bytes into what room a page has left.
+    for size in (4096, 1):
+        try:
+            while True:
+                filled += os.write(write_end, b"." * size)
+        except BlockingIOError:
+            pass
+    return read_end, write_end, filled
 
 
 class ReportStream(ProgramCopy, unittest.TestCase):
@@ -107,6 +125,48 @@ class ReportStream(ProgramCopy, unittest.TestCase):
                 if settings is not None:
                     self.assertEqual(self.settings(), settings[0])
                     self.assertEqual(stat.S_IMODE(os.stat(self.ini).st_mode), settings[1])
+
+
+    def test_a_full_stream_that_does_not_block_is_waited_for(self):
+        line = b"Cannot open the display: could not connect to display: DISPLAY is not set\n"
+        report = re.compile(rb"Exception EFCreateError in module calc at [0-9a-f]{16}\.\n"
+                            rb'Cannot create file "' + re.escape(os.fsencode(self.ini)) +
+                            rb'"\. ' + re.escape(os.strerror(errno.EACCES).encode()) + rb"\.\n")
+        # (row, display, read-only settings file)
+        cases = [("no display", False, False), ("read-only settings", True, True)]
+        for row, display, read_only in cases:
+            with self.subTest(row):
+                if read_only:
+                    with open(self.ini, "wb") as f:
+                        f.write(OLD)
+                    os.chmod(self.ini, 0o444)
+                env = x.client_env()
+                if not display:
+                    del env["DISPLAY"]
+                read_end, write_end, filled = full_pipe()
+                try:
+                    program = subprocess.Popen([self.exe], env=env, stdin=subprocess.DEVNULL,
+                                               stdout=subprocess.DEVNULL, stderr=write_end)
+                    os.close(write_end)
+                    write_end = -1
+                    # The reader comes after a moment, when the program has met the full pipe.
+                    try:
+                        program.wait(timeout=0.5)
+                    except subprocess.TimeoutExpired:
+                        pass
+                    with open(read_end, "rb", closefd=False) as reader:
+                        got = reader.read()
+                    status = program.wait(timeout=DEFAULT_TIMEOUT)
+                finally:
+                    os.close(read_end)
+                    if write_end >= 0:
+                        os.close(write_end)
+                self.assertEqual(status, 1, got[filled:])
+                self.assertEqual(got[:filled], b"." * filled)
+                if display:
+                    self.assertIsNotNone(report.fullmatch(got[filled:]), got[filled:])
+                else:
+                    self.assertEqual(got[filled:], line)
 
 
 if __name__ == "__main__":

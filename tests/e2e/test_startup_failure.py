@@ -5,7 +5,8 @@ text in the locale's encoding, and gives the system's reason in the locale's enc
 with ".." after a symbolic link, it names the file that the system tried, not the one that
 dropping ".." with the name before it would give. Started with standard error closed, as some
 launchers start it, the calculator still ends so, and starts and closes as usual: nothing it
-writes to the stream may reach the display connection.
+writes to the stream may reach the display connection. With it open, what the toolkit says as it
+starts reaches it.
 
 Usage: test_startup_failure.py CALC [unittest options]
 """
@@ -158,6 +159,22 @@ class ClosedStandardError(ProgramCopy, unittest.TestCase):
         x.close_window(window)
         self.assertEqual(program.wait(), 0)
         self.assertIn(b"[Form]\nX=0\nY=0\nW=320\nH=240\n", self.settings())
+
+
+class OpenStandardError(ProgramCopy, unittest.TestCase):
+    def setUp(self):
+        self.use_copy(CALC)
+
+    def test_the_toolkits_warning_at_start_reaches_it(self):
+        # Qt warns of a runtime folder that others may read.
+        runtime = os.path.join(self.dir, "runtime")
+        os.mkdir(runtime)
+        os.chmod(runtime, 0o755)
+        program = self.enterContext(Program(x, self.exe, env={"XDG_RUNTIME_DIR": runtime}))
+        window = x.wait_for_window(program, title="電卓")
+        x.close_window(window)
+        self.assertEqual(program.wait(), 0, program.stderr)
+        self.assertIn(f"wrong permissions on runtime directory {runtime}", program.stderr)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include "framework/standard_error.h"
 #include "tests/support/printers.h"
 
 namespace {
