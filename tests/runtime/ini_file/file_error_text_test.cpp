@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 #include <QByteArray>
 #include <QString>
@@ -15,6 +14,7 @@
 #include "runtime/file_errors.h"
 #include "runtime/file_name_codec.h"
 #include "runtime/locale_text.h"
+#include "tests/support/child_bytes.h"
 #include "tests/support/printers.h"
 #include "tests/support/raw_files.h"
 #include "tests/support/test_locale.h"
@@ -24,27 +24,14 @@ namespace {
 // FullFileName of path in a child process whose working directory is dir, removed first when
 // asked: the name's bytes, or what went wrong.
 QByteArray FullNameInChild(const QByteArray& dir, bool removed, const QString& path) {
-  int channel[2];
-  if (pipe(channel) != 0) return "(cannot make a pipe)";
-  const pid_t child = fork();
-  if (child < 0) return "(cannot fork)";
-  if (child == 0) {
-    close(channel[0]);
-    QByteArray name = "(cannot enter or remove the working directory)";
-    if (chdir(dir.constData()) == 0 && (!removed || rmdir(dir.constData()) == 0)) {
-      name = EncodeFileName(FullFileName(path));
+  ChildBytes got = FromChild([&] {
+    if (chdir(dir.constData()) != 0 || (removed && rmdir(dir.constData()) != 0)) {
+      return QByteArray("(cannot enter or remove the working directory)");
     }
-    _exit(write(channel[1], name.constData(), name.size()) == name.size() ? 0 : 1);
-  }
-  close(channel[1]);
-  QByteArray name;
-  char buffer[4096];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) name.append(buffer, n);
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) name += " (the child failed)";
-  return name;
+    return EncodeFileName(FullFileName(path));
+  });
+  if (!got.ok) got.bytes += " (the child failed)";
+  return got.bytes;
 }
 
 // "@" in a path stands for the scratch directory as the system names it. In it, top/link leads

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <QDataStream>
 #include <QIODevice>
@@ -11,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+
+#include "tests/support/child_bytes.h"
 
 namespace {
 
@@ -58,12 +59,7 @@ ChildReport Trouble(const QString& why, bool skip) {
 }
 
 ChildReport InOwnMountNamespace(const std::function<ChildReport()>& body) {
-  int channel[2];
-  if (pipe(channel) != 0) return Trouble("cannot make a pipe");
-  const pid_t child = fork();
-  if (child < 0) return Trouble("cannot fork");
-  if (child == 0) {
-    close(channel[0]);
+  const ChildBytes got = FromChild([&] {
     ChildReport report;
     const std::string why = OwnMountNamespace();
     if (!why.empty()) {
@@ -79,19 +75,11 @@ ChildReport InOwnMountNamespace(const std::function<ChildReport()>& body) {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << report;
-    const bool sent = write(channel[1], bytes.constData(), bytes.size()) == bytes.size();
-    _exit(sent ? 0 : 1);
-  }
-  close(channel[1]);
-  QByteArray bytes;
-  char buffer[4096];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
+    return bytes;
+  });
   ChildReport report;
-  QDataStream in(bytes);
+  QDataStream in(got.bytes);
   in >> report;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report.trouble += " (the child failed)";
+  if (!got.ok) report.trouble += " (the child failed)";
   return report;
 }
