@@ -166,11 +166,13 @@ class OpenStandardError(ProgramCopy, unittest.TestCase):
         self.use_copy(CALC)
 
     def test_the_toolkits_warning_at_start_reaches_it(self):
-        # Qt warns of a runtime folder that others may read.
+        # Qt warns of a runtime folder that others may read, and makes one of its own in the
+        # temporary folder, which is the test's.
         runtime = os.path.join(self.dir, "runtime")
         os.mkdir(runtime)
         os.chmod(runtime, 0o755)
-        program = self.enterContext(Program(x, self.exe, env={"XDG_RUNTIME_DIR": runtime}))
+        program = self.enterContext(Program(x, self.exe, env={"XDG_RUNTIME_DIR": runtime,
+                                                              "TMPDIR": self.dir}))
         window = x.wait_for_window(program, title="電卓")
         x.close_window(window)
         self.assertEqual(program.wait(), 0, program.stderr)
