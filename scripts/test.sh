@@ -10,7 +10,7 @@ exec </dev/null
 bash scripts/deps.sh test
 # A few tests make files of root's through `sudo -n`; a user whose sudo asks for a password is
 # asked once, here, rather than failing those tests later.
-if [ "$(id -u)" -ne 0 ]; then sudo -v; fi
+if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then sudo -v || true; fi
 
 # The X servers of the e2e tests make the system's socket folder where there is none yet (a
 # fresh machine without a desktop); a run leaves /tmp as it found it, so it goes again once
