@@ -126,22 +126,22 @@ class ReportStream(ProgramCopy, unittest.TestCase):
                     self.assertEqual(self.settings(), settings[0])
                     self.assertEqual(stat.S_IMODE(os.stat(self.ini).st_mode), settings[1])
 
-
     def test_a_full_stream_that_does_not_block_is_waited_for(self):
         line = b"Cannot open the display: could not connect to display: DISPLAY is not set\n"
         report = re.compile(rb"Exception EFCreateError in module calc at [0-9a-f]{16}\.\n"
                             rb'Cannot create file "' + re.escape(os.fsencode(self.ini)) +
                             rb'"\. ' + re.escape(os.strerror(errno.EACCES).encode()) + rb"\.\n")
-        # (row, display, read-only settings file)
-        cases = [("no display", False, False), ("read-only settings", True, True)]
-        for row, display, read_only in cases:
+        # (row, a display and a read-only settings file: the report of a file error, else
+        # the no-display line)
+        cases = [("no display", False), ("read-only settings", True)]
+        for row, file_error in cases:
             with self.subTest(row):
-                if read_only:
+                if file_error:
                     with open(self.ini, "wb") as f:
                         f.write(OLD)
                     os.chmod(self.ini, 0o444)
                 env = x.client_env()
-                if not display:
+                if not file_error:
                     del env["DISPLAY"]
                 read_end, write_end, filled = full_pipe()
                 try:
@@ -163,7 +163,7 @@ class ReportStream(ProgramCopy, unittest.TestCase):
                         os.close(write_end)
                 self.assertEqual(status, 1, got[filled:])
                 self.assertEqual(got[:filled], b"." * filled)
-                if display:
+                if file_error:
                     self.assertIsNotNone(report.fullmatch(got[filled:]), got[filled:])
                 else:
                     self.assertEqual(got[filled:], line)

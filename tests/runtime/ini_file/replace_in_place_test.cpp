@@ -65,7 +65,8 @@ TEST_P(RewriteInPlaceTest, TheFileTakesTheContentWhereItLies) {
     held = Path("elsewhere.ini");
   }
   const QByteArray file = QFile::encodeName(held);
-  const QByteArray dir = QFile::encodeName(path).left(QFile::encodeName(path).lastIndexOf('/'));
+  const QByteArray native = QFile::encodeName(path);
+  const QByteArray dir = native.left(native.lastIndexOf('/'));
   if (c.mode != 0) {
     WriteBytes(held, kOld);
     SetMode(held, c.mode);
